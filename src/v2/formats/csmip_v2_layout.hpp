@@ -74,7 +74,6 @@ inline constexpr std::string_view kLocationWord = "Location:";
 inline constexpr std::string_view kStartTimeWords = "Start time:";
 inline constexpr std::string_view kStationWords = "Station No.";
 inline constexpr std::string_view kPeakWord = "Peak";
-inline constexpr std::string_view kEndOfChannel = "/&";
 
 // The converter reads the same records of a channel.
 static_assert(kTitleRecord == layout::kTitleRecord);
