@@ -41,6 +41,11 @@ inline constexpr int kSampleColumns = 10;
 inline constexpr std::string_view kIntervalWords =
     "At equally-spaced intervals of";
 
+// The names under which cdmg2csv reads the three components of an
+// accelerogram, in table column order: two horizontals, then the vertical.
+inline constexpr std::string_view kComponentFiles[] = {
+    "RRS-N41W.txt", "RRS-S49W.txt", "RRS-UP.txt"};
+
 // The record that ends a channel in a published Volume 2 file.
 inline constexpr std::string_view kEndOfChannel = "/&";
 

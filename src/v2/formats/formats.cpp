@@ -1,0 +1,59 @@
+// Chooses the format module of a file by its content.
+#include "formats/formats.hpp"
+
+#include "formats/csmip_v2.hpp"
+#include "record_error.hpp"
+#include "text.hpp"
+
+namespace formats {
+namespace {
+
+struct Format {
+  bool (*is_mine)(std::string_view bytes);
+  Channels (*read)(std::string_view bytes, const std::string &source);
+};
+
+constexpr Format kFormats[] = {
+    {csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
+};
+
+// Extensions of the files of a folder or .zip that are read.
+constexpr std::string_view kRecordExtensions[] = {".v2"};
+// Extensions a table's NAME leaves out.
+constexpr std::string_view kStemExtensions[] = {".v2", ".zip"};
+
+bool ends_with_nocase(std::string_view name, std::string_view end) {
+  return name.size() > end.size() &&
+         text::equals_nocase(name.substr(name.size() - end.size()), end);
+}
+
+} // namespace
+
+Channels read_channels(std::string_view bytes, const std::string &source) {
+  for (const Format &format : kFormats) {
+    if (format.is_mine(bytes)) {
+      return format.read(bytes, source);
+    }
+  }
+  throw RecordError("not a record of a known format");
+}
+
+bool is_record_file_name(std::string_view name) {
+  for (const std::string_view extension : kRecordExtensions) {
+    if (ends_with_nocase(name, extension)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string table_stem(std::string_view name) {
+  for (const std::string_view extension : kStemExtensions) {
+    if (ends_with_nocase(name, extension)) {
+      return std::string(name.substr(0, name.size() - extension.size()));
+    }
+  }
+  return std::string(name);
+}
+
+} // namespace formats

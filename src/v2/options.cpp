@@ -1,0 +1,142 @@
+// Parses the command line of cdmg2csv-v2.
+#include "options.hpp"
+
+#include "text.hpp"
+
+#include <cstring>
+#include <getopt.h>
+
+const char *const kUsage =
+    "usage: cdmg2csv-v2 [-d DIR] [-c A,B,C]... [-l] [-j N] RECORD...";
+
+const char *const kHelp = R"(Converts each RECORD (a published strong-motion record: a V2 file, a folder
+or a .zip of V2 files) into the acceleration table NAME.csv with cdmg2csv,
+NAME being the record's name without its extension.
+
+  -d, --dir DIR          write the tables into DIR (made when missing), not
+                         beside the records
+  -c, --channels A,B,C   the station channel numbers for the table's columns
+                         2, 3 and 4; given several times, one table each,
+                         named NAME_A-B-C.csv
+  -l, --list             list the channels of each record; convert nothing
+  -j, --jobs N           convert N records at a time (default: one a
+                         processor)
+  -h, --help             show this help
+      --version          show the version
+
+Without -c, a record of exactly three channels of which one is vertical
+gives the two horizontals in columns 2 and 3 in station order and the
+vertical in column 4. One summary line on standard output for each table,
+in the order of the records; failures and warnings on standard error.
+Exit status: 0 when every table was made, 1 when any failed, 2 for a usage
+error, 128 and the signal's number when interrupted (130), terminated
+(143) or hung up on (129).
+)";
+
+namespace {
+
+constexpr unsigned kMostJobs = 1024;
+constexpr int kVersionOption = 256;
+constexpr int kMostStationNumber = 999999;
+
+StationNumbers station_numbers(const char *value) {
+  const std::string_view all(value);
+  StationNumbers numbers{};
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::size_t comma = all.find(',', begin);
+    const bool last = i + 1 == numbers.size();
+    if ((comma == std::string_view::npos) != last) {
+      throw UsageError("-c takes three station channel numbers: A,B,C");
+    }
+    const std::string_view word = all.substr(begin, comma - begin);
+    const auto number = text::integer(word);
+    if (!number || word[0] == '+' || word[0] == '-' || *number < 1 ||
+        *number > kMostStationNumber) {
+      throw UsageError("-c takes three station channel numbers: A,B,C");
+    }
+    numbers[i] = static_cast<int>(*number);
+    begin = comma + 1;
+  }
+  return numbers;
+}
+
+unsigned job_count(const char *value) {
+  const std::string_view word(value);
+  const auto number = text::integer(word);
+  if (!number || word[0] == '+' || *number < 1 || *number > kMostJobs) {
+    throw UsageError("-j takes a number of jobs from 1 to " +
+                     std::to_string(kMostJobs));
+  }
+  return static_cast<unsigned>(*number);
+}
+
+// The option as the user wrote it, for a message: "--colour" of
+// "--colour=red", or "-x".
+std::string written_option(const char *argument, int short_option) {
+  if (short_option != 0) {
+    return std::string("-") + static_cast<char>(short_option);
+  }
+  const std::string_view text(argument);
+  return std::string(text.substr(0, text.find('=')));
+}
+
+} // namespace
+
+Options parse_options(int argc, char **argv) {
+  static const option kLongOptions[] = {
+      {"dir", required_argument, nullptr, 'd'},
+      {"channels", required_argument, nullptr, 'c'},
+      {"list", no_argument, nullptr, 'l'},
+      {"jobs", required_argument, nullptr, 'j'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersionOption},
+      {nullptr, 0, nullptr, 0},
+  };
+  Options options;
+  opterr = 0;
+  optind = 1;
+  for (;;) {
+    const int option =
+        getopt_long(argc, argv, ":d:c:lj:h", kLongOptions, nullptr);
+    if (option == -1) {
+      break;
+    }
+    switch (option) {
+    case 'd':
+      if (*optarg == '\0') {
+        throw UsageError("-d takes a folder");
+      }
+      options.folder = optarg;
+      break;
+    case 'c':
+      options.channel_sets.push_back(station_numbers(optarg));
+      break;
+    case 'l':
+      options.action = Options::Action::kList;
+      break;
+    case 'j':
+      options.jobs = job_count(optarg);
+      break;
+    case 'h':
+      options.action = Options::Action::kHelp;
+      return options;
+    case kVersionOption:
+      options.action = Options::Action::kVersion;
+      return options;
+    case ':':
+      throw UsageError(written_option(argv[optind - 1], optopt) +
+                       " needs a value");
+    default:
+      throw UsageError("unknown option " +
+                       written_option(argv[optind - 1], optopt));
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    options.records.emplace_back(argv[i]);
+  }
+  if (options.records.empty()) {
+    throw UsageError("no record named");
+  }
+  return options;
+}
