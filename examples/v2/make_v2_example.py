@@ -3,17 +3,28 @@
 
 example-station.v2 holds the three channels of one made-up free-field
 station, one after another, as the state strong-motion program publishes a
-corrected record: CR-LF line ends, text records padded to 80 columns, an
-integer header of 16 fields of five columns and a real header of 8 fields of
-ten, where full fields touch; the words "At equally-spaced intervals of"
-before the interval on record 17; the accelerations in 8f10.5 fields (a
-value below -100 touches the one before it), then a velocity and a
-displacement block, and the "/&" record that ends each channel.
+corrected record: CR-LF line ends, text records padded to 80 columns; the
+station, recorder and event in the title's identifier and the recorder's
+channel number and orientation after "Chan N:"; the start time, the
+station's number, place and name and the channel record on records 5 to 8;
+the words "At equally-spaced intervals of" before the interval on record 17
+and the peak acceleration, velocity and displacement with their times on
+records 18 to 20; an integer header of 16 fields of five columns and a real
+header of 8 fields of ten, where full fields touch; the accelerations in
+8f10.5 fields (a value below -100 touches the one before it), then a
+velocity and a displacement block, and the "/&" record that ends each
+channel.
 
 RRS-N41W.txt, RRS-S49W.txt and RRS-UP.txt are the same channels, one to a
 file, under the names cdmg2csv reads: the two horizontals in channel order,
 then the vertical. expected-table.csv is the table cdmg2csv must write for
 them, worked out here from the values written, not by the program.
+
+The record numbers, field widths and words come from the two C++ headers
+that describe the layout (src/record_layout.hpp and
+src/v2/formats/csmip_v2_layout.hpp), so this writer and the readers agree.
+The functions below are also the channel writer of the test fixtures
+(tests/data/csmip_v2/make_fixtures.py imports this file).
 
 The motion is made up; it is not a recording. Run again for the same bytes.
 
@@ -21,18 +32,355 @@ With --station PATH --samples N it writes only a station file of N samples
 a channel at PATH, for the batch benchmark.
 """
 import argparse
+import dataclasses
 import decimal
 import math
 import os
+import re
 import struct
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.join(os.path.dirname(os.path.dirname(HERE)), "src")
+
+
+def read_constants(path):
+    """The constants of a C++ header written as `inline constexpr TYPE kName
+    = LITERAL;` (int, char and std::string_view literals), by name. A
+    constant computed from others is left out."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    constants = {}
+    for kind, name, value in re.findall(
+            r"inline constexpr (int|char|std::string_view) (k\w+) =\s*"
+            r"([^;]*);", source):
+        value = value.strip()
+        if kind == "int" and re.fullmatch(r"-?\d+", value):
+            constants[name] = int(value)
+        elif kind == "char" and re.fullmatch(r"'(\\.[^']*|[^\\'])'", value):
+            constants[name] = value[1:-1].encode("ascii").decode(
+                "unicode_escape")
+        elif kind == "std::string_view" and re.fullmatch(r'"[^"\\]*"',
+                                                         value):
+            constants[name] = value[1:-1]
+    return types.SimpleNamespace(**constants)
+
+
+# What the converter reads of a component file, and where a published V2
+# channel keeps everything else.
+CONVERTER = read_constants(os.path.join(SOURCE, "record_layout.hpp"))
+V2 = read_constants(os.path.join(SOURCE, "v2", "formats",
+                                 "csmip_v2_layout.hpp"))
+
+TEXT_COLUMNS = 80          # text records are padded to this many columns
+LABEL_COLUMNS = 16         # "Chan  1:  90 Deg" and the blanks after it on
+                           # records 1 and 8
+PEAK_UNITS = [             # records 18, 19, 20: words, units, block
+    (V2.kPeakWord + " acceleration =", "cm/sec/sec", "accel"),
+    (V2.kPeakWord + "   velocity   =", "cm/sec", "veloc"),
+    (V2.kPeakWord + " displacement =", "cm", "displ"),
+]
+CAPTIONS = {               # the caption of each block, after the count
+    "accel": "points of accel data equally spaced at %5s sec, in cm/sec2.",
+    "veloc": "points of veloc data equally spaced at %5s sec, in cm/sec. ",
+    "displ": "points of displ data equally spaced at %5s sec, in cm.     ",
+}
+THOUSANDTH = decimal.Decimal("0.001")
+
+
+@dataclasses.dataclass(frozen=True)
+class Station:
+    """What every channel of one station record shares."""
+    number: int = 99999
+    event: str = "26345.12"            # the event part of the identifier
+    name: str = "Synthetic Free-Field Station, made by make_v2_example.py"
+    latitude: float = 45.0             # degrees north
+    longitude: float = 120.0           # degrees west
+    start_time: str = "12/12/26, 10:34: 1.0 UTC"
+    date: tuple = (2026, 12, 12)       # year, month, day of the event
+    event_title: str = "Synthetic Earthquake of 12 December 2026"
+    note: str = "Record is not a recording: example data for cdmg2csv"
+
+
+@dataclasses.dataclass(frozen=True)
+class Channel:
+    """The facts of one channel and how its file writes them.
+
+    label is the "Chan N: ORIENTATION" text of records 1 and 8, a format
+    with {chan} (the word), {number}, {orientation} and {aligned} (the
+    orientation with a
+    leading azimuth right-aligned in three columns, as older files write
+    "CHAN  1:  90 DEG" beside "CHAN  3: 360 DEG")."""
+    recorder: str                      # recorder id, "S0001"
+    number: int                        # the recorder's channel number
+    orientation: str                   # "360 Deg", "Up", "Long"
+    accelerations: tuple               # cm/s/s, before rounding to fields
+    dt_text: str = "0.010"             # the interval as record 17 writes it
+    station_channel: int = None        # "(Sta Chn: N)" on record 8, or none
+    location: str = None               # "Location: ..." on record 8, or none
+    decimals: int = 5                  # 8f10.5 or 8f10.3
+    upper: bool = False                # the whole text in upper case
+    label: str = "{chan} {number:2d}:  {orientation}"
+    title_from: bool = False           # record 1 ends "...  90 DEG     FROM"
+    leading_zero: bool = True          # 0.812 or, in older files, .812
+
+    @property
+    def nt(self):
+        return len(self.accelerations)
+
+    @property
+    def dt(self):
+        return float(self.dt_text)
+
+
+@dataclasses.dataclass
+class ChannelText:
+    """A channel as written: its records (no line ends) and, as decimals,
+    the values its blocks hold and the peaks records 18 to 20 state (value
+    and time, as text)."""
+    records: list
+    blocks: dict                       # "accel", "veloc", "displ"
+    peaks: dict                        # same keys: (value, time, units)
+
+
+def motion(nt, dt, scale, hz, phase, seed):
+    """cm/s/s at samples 0 to nt - 1: a pulse-like strong part, skewed so
+    that many values fall below -100 cm/s/s and a few rise above 100."""
+    values = []
+    for k in range(nt):
+        t = k * dt
+        envelope = (t / 4.0) ** 2 * math.exp(2.0 - t / 2.0)
+        wave = 170.0 * math.sin(2 * math.pi * hz * t + phase) - 190.0 * abs(
+            math.sin(math.pi * hz * t * 0.5 + phase))
+        jitter = 0.37 * math.sin(97.0 * t + seed)
+        values.append(scale * envelope * wave + jitter)
+    return values
+
+
+def integrate(values, dt):
+    """A running integral that slowly forgets, as baseline correction keeps
+    velocity and displacement from drifting, so that they fit their fields."""
+    total, out = 0.0, []
+    for v in values:
+        total = 0.995 * total + v * dt
+        out.append(total)
+    return out
+
+
+def text(record):
+    return record.ljust(TEXT_COLUMNS)
+
+
+def sample_records(values, decimals):
+    """The values in fields of kSampleColumns, kSamplesPerRecord a record."""
+    per, width = V2.kSamplesPerRecord, V2.kSampleColumns
+    fields = ["%*.*f" % (width, decimals, v) for v in values]
+    wide = [f for f in fields if len(f) > width]
+    if wide:
+        raise ValueError("%s does not fit a field of %d columns"
+                         % (wide[0], width))
+    return ["".join(fields[i:i + per]) for i in range(0, len(fields), per)]
+
+
+def values_of(records):
+    """The values the fields of sample records hold, as decimals."""
+    width = V2.kSampleColumns
+    return [decimal.Decimal(r[i:i + width]) for r in records
+            for i in range(0, len(r), width)]
+
+
+def shown(value, leading_zero):
+    """A decimal with three decimals, "0.812" or, without the zero, ".812"."""
+    out = "%.3f" % value.quantize(THOUSANDTH, decimal.ROUND_HALF_EVEN)
+    if not leading_zero:
+        out = re.sub(r"^(-?)0\.", r"\1.", out)
+    return out
+
+
+def peak(values, dt_text):
+    """The value of largest absolute value (the first, of equals) and its
+    time k * dt from the first sample."""
+    k = max(range(len(values)), key=lambda i: (abs(values[i]), -i))
+    return values[k], k * decimal.Decimal(dt_text)
+
+
+def count_record(nt, upper=False):
+    """Record 16: the sample count, the first value."""
+    record = text("%6d points of instrument- and baseline-corrected "
+                  "accel, veloc and displ data" % nt)
+    return record.upper() if upper else record
+
+
+def label_text(channel):
+    aligned = re.sub(r"^(\d+)", lambda m: "%3s" % m.group(1),
+                     channel.orientation)
+    return channel.label.format(chan=V2.kChannelWord, number=channel.number,
+                                orientation=channel.orientation,
+                                aligned=aligned)
+
+
+def channel_record(channel):
+    """Record 8: "Chan  1:  Long    (Sta Chn: 24)     Location: ..."."""
+    parts = []
+    if channel.station_channel is not None:
+        parts.append("(%s %d)" % (V2.kStationChannelWords,
+                                  channel.station_channel))
+    if channel.location is not None:
+        parts.append("%s %s" % (V2.kLocationWord, channel.location))
+    label = label_text(channel)
+    if not parts:
+        return label
+    return label.ljust(LABEL_COLUMNS) + "  " + "     ".join(parts)
+
+
+def channel_text(station, channel):
+    """The records of one channel, in the published V2 layout."""
+    nt, dt = channel.nt, channel.dt
+    accel = list(channel.accelerations)
+    veloc = integrate(accel, dt)
+    displ = integrate(veloc, dt)
+    data = {"accel": sample_records(accel, channel.decimals),
+            "veloc": sample_records(veloc, channel.decimals),
+            "displ": sample_records(displ, channel.decimals)}
+    blocks = {name: values_of(records) for name, records in data.items()}
+    peaks = {}
+    records = {}
+
+    label = label_text(channel)
+    if channel.title_from:
+        label = label.ljust(LABEL_COLUMNS) + "     from"
+    records[V2.kTitleRecord] = (
+        "Corrected accelerogram   %05d-%s-%s       %s"
+        % (station.number, channel.recorder, station.event, label))
+    records[V2.kStartTimeRecord] = "%s %s" % (V2.kStartTimeWords,
+                                              station.start_time)
+    records[V2.kStationRecord] = "%s %5d  %7.3fN, %7.3fW" % (
+        V2.kStationWords, station.number, station.latitude,
+        station.longitude)
+    records[V2.kStationNameRecord] = station.name
+    records[V2.kChannelRecord] = channel_record(channel)
+    records[V2.kCountRecord] = count_record(nt)
+    records[V2.kIntervalRecord] = "%s%8s  sec." % (CONVERTER.kIntervalWords,
+                                                   channel.dt_text)
+    peak_records = [V2.kPeakAccelerationRecord, V2.kPeakVelocityRecord,
+                    V2.kPeakDisplacementRecord]
+    for number, (words, units, block) in zip(peak_records, PEAK_UNITS):
+        value, time = peak(blocks[block], channel.dt_text)
+        value_text = shown(value, channel.leading_zero)
+        time_text = shown(time, channel.leading_zero)
+        peaks[block] = (value_text, time_text, units)
+        records[number] = "%s%10s    %-10s  at%9s   sec." % (
+            words, value_text, units, time_text)
+
+    # The other text records: the event, the instrument and the processing
+    # before the count; filler between the peaks and the integer header.
+    others = iter([station.event_title, station.note,
+                   "Transducer type: synthetic;  sensitivity 1.000 "
+                   "cm/sec2/unit",
+                   "Processed: 12/11/26   cdmg2csv examples",
+                   "Filter: bandpass 0.10 to 25.00 Hz"])
+    for number in range(V2.kTitleRecord + 1, V2.kCountRecord):
+        if number not in records:
+            records[number] = next(others, "Comment: none")
+    for number in range(V2.kIntervalRecord + 1, V2.kIntegerHeaderRecord):
+        if number not in records:
+            records[number] = "Header text record %d" % number
+    records = {number: text(r) for number, r in records.items()}
+
+    per, width = V2.kIntegersPerRecord, V2.kIntegerColumns
+    integers = [-999] * (V2.kIntegerHeaderRecords * per)
+    year, month, day = station.date
+    integers[0:8] = [nt, channel.number, year, month, day, nt, -999, 27540]
+    integers[20] = nt
+    for r in range(V2.kIntegerHeaderRecords):
+        records[V2.kIntegerHeaderRecord + r] = "".join(
+            "%*d" % (width, i) for i in integers[r * per:(r + 1) * per])
+    per, width = V2.kRealsPerRecord, V2.kRealColumns
+    reals = [-999.0] * (V2.kRealHeaderRecords * per)
+    reals[0:8] = [-0.0644544, -0.0677596, station.latitude,
+                  -station.longitude, dt, min(accel), max(accel), -0.1234567]
+    for r in range(V2.kRealHeaderRecords):
+        records[V2.kRealHeaderRecord + r] = "".join(
+            "%*.7f" % (width, v) if abs(v) < 1 else "%*.3f" % (width, v)
+            for v in reals[r * per:(r + 1) * per])
+    assert sorted(records) == list(range(V2.kTitleRecord, V2.kCaptionRecord))
+
+    header = [records[n] for n in sorted(records)]
+    body = []
+    for block in ("accel", "veloc", "displ"):
+        body.append(text("%6d %s (8f10.%d)" % (
+            nt, CAPTIONS[block] % channel.dt_text, channel.decimals)))
+        body += data[block]
+    body.append(text("%s  ----------  End of data for channel %2d  "
+                     "----------" % (CONVERTER.kEndOfChannel, channel.number)))
+    out = header + body
+    if channel.upper:
+        out = [r.upper() for r in out]
+    return ChannelText(out, blocks, peaks)
+
+
+def file_bytes(records, line_end="\r\n", padded=False):
+    """The bytes of a file of these records; padded, with Ctrl-Z bytes after
+    the last line end up to a multiple of kPaddingBlock bytes, as files from
+    before about 2000 are."""
+    data = "".join(r + line_end for r in records).encode("ascii")
+    if padded:
+        data += V2.kPadding.encode("ascii") * (-len(data) % V2.kPaddingBlock)
+    return data
+
+
+def single(value):
+    """The value stored as single precision, back as a double."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def single_of(number):
+    """The single-precision value nearest the decimal `number` (ties to
+    even), as reading its text gives it."""
+    number = decimal.Decimal(number)
+    guess = single(float(number))
+    if guess == 0.0:
+        return guess
+    # The neighbours of the guess, on both sides, and the guess itself; the
+    # exact differences need more digits than the default context keeps.
+    bits = struct.unpack("<i", struct.pack("<f", guess))[0]
+    candidates = [struct.unpack("<f", struct.pack("<i", b))[0]
+                  for b in (bits - 1, bits, bits + 1)]
+    with decimal.localcontext(decimal.Context(prec=200)):
+        return min(candidates, key=lambda c: (
+            abs(decimal.Decimal(c) - number),
+            struct.unpack("<i", struct.pack("<f", c))[0] % 2))
+
+
+def field(value, width):
+    """The exact value rounded to three decimals, no sign on zero."""
+    rounded = decimal.Decimal(value).quantize(THOUSANDTH,
+                                              decimal.ROUND_HALF_EVEN)
+    out = "%.3f" % rounded
+    if out.startswith("-") and float(rounded) == 0.0:
+        out = out[1:]
+    return "*" * width if len(out) > width else out.rjust(width)
+
+
+def expected_table(columns, dt_text, rows):
+    """The table cdmg2csv writes for three columns of values as written (in
+    column order), `rows` rows, at the interval of the third one's record
+    17: time (k - 1) * dt and the samples, in single precision."""
+    dt = single_of(dt_text)
+    lines = []
+    for k in range(rows):
+        time = single(k * dt)
+        lines.append(",".join([field(time, 7)] +
+                              [field(single_of(c[k]), 10) for c in columns])
+                     + "\n")
+    return "".join(lines)
+
+
+# The example station.
 NT = 2005                  # samples a channel; not a multiple of eight;
                            # --samples changes it
-DT = 0.010                 # seconds
-LINE_END = "\r\n"
-STATION = "99999-S0001-26345.12"
-
+DT_TEXT = "0.010"          # seconds
+EXAMPLE = Station()
 CHANNELS = [
     # channel number, orientation as record 1 writes it, peak scale, Hz, phase
     (1, "360 Deg", 1.60, 1.9, 0.0),
@@ -44,145 +392,37 @@ CHANNELS = [
 FIXED_NAMES = [("RRS-N41W.txt", 1), ("RRS-S49W.txt", 3), ("RRS-UP.txt", 2)]
 
 
-def text(record):
-    return record.ljust(80)[:80] if len(record) <= 80 else record
+def example_channel(number, orientation, scale, hz, phase, nt):
+    return Channel(recorder="S0001", number=number, orientation=orientation,
+                   accelerations=tuple(motion(nt, float(DT_TEXT), scale, hz,
+                                              phase, number)),
+                   dt_text=DT_TEXT)
 
 
-def acceleration(channel, k):
-    """cm/s/s at sample k (from 0): a pulse-like strong part, skewed so that
-    many values fall below -100 cm/s/s and a few rise above 100."""
-    _, _, scale, hz, phase = channel
-    t = k * DT
-    envelope = (t / 4.0) ** 2 * math.exp(2.0 - t / 2.0)
-    wave = 170.0 * math.sin(2 * math.pi * hz * t + phase) - 190.0 * abs(
-        math.sin(math.pi * hz * t * 0.5 + phase))
-    jitter = 0.37 * math.sin(97.0 * t + channel[0])
-    return scale * envelope * wave + jitter
-
-
-def fields(values, width, decimals):
-    records = []
-    for i in range(0, len(values), 8):
-        records.append("".join("%*.*f" % (width, decimals, v)
-                               for v in values[i:i + 8]))
-    return records
-
-
-def integrate(values):
-    """A running integral that slowly forgets, as baseline correction keeps
-    velocity and displacement from drifting, so that they fit their fields."""
-    total, out = 0.0, []
-    for v in values:
-        total = 0.995 * total + v * DT
-        out.append(total)
-    return out
-
-
-def channel_records(channel):
-    number, orientation = channel[0], channel[1]
-    accel = [acceleration(channel, k) for k in range(NT)]
-    veloc = integrate(accel)
-    displ = integrate(veloc)
-    records = [text("Corrected accelerogram   %s       Chan %2d: %-8s  from"
-                    % (STATION, number, orientation))]
-    records += [text(r) for r in [
-        "Synthetic Earthquake of 12 December 2026",
-        "Record is not a recording: example data for cdmg2csv",
-        "Station No. 99999   45.000N, 120.000W",
-        "Synthetic Free-Field Station, made by make_v2_example.py",
-        "Transducer type: synthetic;  sensitivity 1.000 cm/sec2/unit",
-        "Processed: 12/11/26   cdmg2csv examples",
-        "Filter: bandpass 0.10 to 25.00 Hz",
-        "Peak values given in the real header",
-        "Comment: none",
-        "Comment: none",
-        "Comment: none",
-        "Comment: none",
-        "Comment: none",
-        "Comment: none",
-    ]]
-    records.append(text("%6d points of instrument- and baseline-corrected "
-                        "accel, veloc and displ data" % NT))
-    records.append(text("At equally-spaced intervals of   %5.3f  sec." % DT))
-    records += [text("Header text record %d" % r) for r in range(18, 26)]
-    integers = [-999] * 112
-    integers[0:8] = [NT, number, 2026, 12, 12, NT, -999, 27540]
-    integers[20] = NT
-    records += ["".join("%5d" % i for i in integers[r:r + 16])
-                for r in range(0, 112, 16)]
-    reals = [-999.0] * 104
-    reals[0:8] = [-0.0644544, -0.0677596, 45.0, -120.0, DT, min(accel),
-                  max(accel), -0.1234567]
-    records += ["".join("%10.7f" % v if abs(v) < 1 else "%10.3f" % v
-                        for v in reals[r:r + 8]) for r in range(0, 104, 8)]
-    records.append(text("%6d points of accel data equally spaced at %5.3f "
-                        "sec, in cm/sec2. (8f10.5)" % (NT, DT)))
-    records += fields(accel, 10, 5)
-    records.append(text("%6d points of veloc data equally spaced at %5.3f "
-                        "sec, in cm/sec.  (8f10.5)" % (NT, DT)))
-    records += fields(veloc, 10, 5)
-    records.append(text("%6d points of displ data equally spaced at %5.3f "
-                        "sec, in cm.      (8f10.5)" % (NT, DT)))
-    records += fields(displ, 10, 5)
-    records.append(text("/&  ----------  End of data for channel %2d  "
-                        "----------" % number))
-    written = [float(f) for r in fields(accel, 10, 5)
-               for f in (r[i:i + 10] for i in range(0, len(r), 10))]
-    return records, written
-
-
-def single(value):
-    """The value stored as single precision, back as a double."""
-    return struct.unpack("f", struct.pack("f", value))[0]
-
-
-def field(value, width):
-    """The exact value rounded to three decimals, no sign on zero."""
-    rounded = decimal.Decimal(value).quantize(decimal.Decimal("0.001"),
-                                              decimal.ROUND_HALF_EVEN)
-    shown = "%.3f" % rounded
-    if shown.startswith("-") and float(rounded) == 0.0:
-        shown = shown[1:]
-    return "*" * width if len(shown) > width else shown.rjust(width)
-
-
-def write(name, records):
-    with open(os.path.join(HERE, name), "w", newline="") as f:
-        f.write("".join(r + LINE_END for r in records))
+def write(name, data):
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(data)
 
 
 def main():
-    global NT
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--station", help="write only a station file here")
     parser.add_argument("--samples", type=int, default=NT)
     arguments = parser.parse_args()
-    NT = arguments.samples
+    written = {number: channel_text(EXAMPLE, example_channel(
+        number, orientation, scale, hz, phase, arguments.samples))
+        for number, orientation, scale, hz, phase in CHANNELS}
+    station = [r for number, *_ in CHANNELS for r in written[number].records]
     if arguments.station:
-        station = []
-        for channel in CHANNELS:
-            station += channel_records(channel)[0]
-        with open(arguments.station, "w", newline="") as f:
-            f.write("".join(r + LINE_END for r in station))
+        with open(arguments.station, "wb") as f:
+            f.write(file_bytes(station))
         return
-    by_number = {}
-    station = []
-    for channel in CHANNELS:
-        records, written = channel_records(channel)
-        by_number[channel[0]] = (records, written)
-        station += records
-    write("example-station.v2", station)
+    write("example-station.v2", file_bytes(station))
     for name, number in FIXED_NAMES:
-        write(name, by_number[number][0])
-    dt = single(DT)
-    columns = [by_number[number][1] for _, number in FIXED_NAMES]
-    with open(os.path.join(HERE, "expected-table.csv"), "w",
-              newline="") as f:
-        for k in range(NT):
-            time = single(k * dt)
-            f.write(",".join([field(time, 7)] +
-                             [field(single(c[k]), 10) for c in columns])
-                    + "\n")
+        write(name, file_bytes(written[number].records))
+    columns = [written[number].blocks["accel"] for _, number in FIXED_NAMES]
+    write("expected-table.csv",
+          expected_table(columns, DT_TEXT, arguments.samples).encode("ascii"))
 
 
 if __name__ == "__main__":
