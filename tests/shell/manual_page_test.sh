@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# The manual page renders without a warning from groff (and from mandoc's
-# checker where mandoc is installed), has every section a reader looks for,
-# and its example session is what the program really prints.
+# The manual pages render without a warning from groff (and from mandoc's
+# checker where mandoc is installed); cdmg2csv's has every section a reader
+# looks for, and its example session is what the program really prints.
 #   manual_page_test.sh SOURCE_DIR
 # shellcheck source=tests/shell/helpers.sh
 source "$(dirname "$0")/helpers.sh"
 source_dir=$1
 page=$source_dir/man/cdmg2csv.1
 
-groff -man -ww -z "$page" >"$scratch/groff.txt" 2>&1 ||
-  fail "groff failed: $(cat "$scratch/groff.txt")"
-[ ! -s "$scratch/groff.txt" ] || fail "groff warns: $(cat "$scratch/groff.txt")"
-
-if command -v mandoc >/dev/null; then
-  mandoc -Tlint "$page" >"$scratch/mandoc.txt" 2>&1 ||
-    fail "mandoc -Tlint: $(cat "$scratch/mandoc.txt")"
-  [ ! -s "$scratch/mandoc.txt" ] ||
-    fail "mandoc -Tlint warns: $(cat "$scratch/mandoc.txt")"
-else
-  echo "$test_name: mandoc is not installed; only groff checked the page"
-fi
+for checked in "$page" "$source_dir/man/cdmg2csv-v2.1"; do
+  groff -man -ww -z "$checked" >"$scratch/groff.txt" 2>&1 ||
+    fail "groff failed on $checked: $(cat "$scratch/groff.txt")"
+  [ ! -s "$scratch/groff.txt" ] ||
+    fail "groff warns on $checked: $(cat "$scratch/groff.txt")"
+  if command -v mandoc >/dev/null; then
+    mandoc -Tlint "$checked" >"$scratch/mandoc.txt" 2>&1 ||
+      fail "mandoc -Tlint on $checked: $(cat "$scratch/mandoc.txt")"
+    [ ! -s "$scratch/mandoc.txt" ] ||
+      fail "mandoc -Tlint warns on $checked: $(cat "$scratch/mandoc.txt")"
+  else
+    echo "$test_name: mandoc is not installed; only groff checked $checked"
+  fi
+done
 
 for section in NAME SYNOPSIS DESCRIPTION FILES 'EXIT STATUS' DIAGNOSTICS \
   NOTES EXAMPLES; do

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # cpack builds a Debian package that holds both commands, their manual
 # pages, the copyright file and the changelog; whose dependencies name the
-# libf2c2 run-time, GNU parallel and unzip and no package that is only
-# needed to build; and on which lintian reports no error.
+# libf2c2 run-time and libzip and no package that is only needed to build,
+# and which suggests GNU parallel; and on which lintian reports no error.
 #   package_control_test.sh BUILD_DIR
 # shellcheck source=tests/shell/helpers.sh
 source "$(dirname "$0")/helpers.sh"
@@ -17,9 +17,11 @@ depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:]]//g' |
   grep -v '^$')
-for needed in libf2c2 parallel unzip; do
+for needed in libf2c2 libzip4; do
   echo "$names" | grep -qx "$needed" || fail "Depends does not name $needed"
 done
+[ "$(dpkg-deb -f "$package" Suggests)" = parallel ] ||
+  fail "the package does not suggest GNU parallel"
 build_only='.*-dev|cmake|make|g\+\+|gcc|cpp|googletest|dpkg-dev|file|groff-base|groff|mandoc|gnuplot.*'
 if offending=$(echo "$names" | grep -Ex "$build_only"); then
   fail "Depends names build-only packages: $offending"
