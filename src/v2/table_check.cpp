@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -20,13 +21,38 @@ constexpr double kPeakTolerance = 0.0011;
 constexpr double kTimeSlack = 1e-9;
 constexpr int kShownDecimals = 3;
 
-// The number a field shows, or nothing for asterisks, inf and nan.
-std::optional<double> field_value(std::string_view row, std::size_t begin,
-                                  std::size_t width) {
+constexpr double kThousandths = 1000.0;
+
+// The number a field shows, in thousandths: a field is blanks, an optional
+// minus sign, digits, a point and three decimals, as cdmg2csv renders it;
+// nothing for asterisks, inf and nan.
+std::optional<std::int64_t> field_thousandths(std::string_view row,
+                                              std::size_t begin,
+                                              std::size_t width) {
   if (row.size() < begin + width) {
     return std::nullopt;
   }
-  return text::real(text::trim(row.substr(begin, width)));
+  std::string_view field = text::trim(row.substr(begin, width));
+  const bool negative = !field.empty() && field.front() == '-';
+  if (negative) {
+    field.remove_prefix(1);
+  }
+  std::int64_t value = 0;
+  int decimals = -1;
+  for (const char c : field) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      decimals += decimals >= 0 ? 1 : 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (decimals != kShownDecimals) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
 }
 
 std::string shown(double value) { return text::fixed(value, kShownDecimals); }
@@ -48,25 +74,37 @@ std::string first_rows(const std::string &table, std::int64_t rows) {
 }
 
 ColumnPeaks column_peaks(std::string_view table) {
-  ColumnPeaks peaks;
+  struct Peak {
+    std::int64_t value = -1; // thousandths; -1 while no row had a number
+    std::int64_t time = 0;
+  };
+  std::array<Peak, 3> peaks{};
   for (const text::Record &record : text::records(table)) {
     const std::string_view row = record.text;
     if (row.size() != kRowWidth) {
       continue;
     }
-    const auto time = field_value(row, 0, kTimeWidth);
+    const auto time = field_thousandths(row, 0, kTimeWidth);
     if (!time) {
       continue;
     }
     for (std::size_t column = 0; column < peaks.size(); ++column) {
-      const auto value = field_value(
+      const auto value = field_thousandths(
           row, kTimeWidth + 1 + column * (kSampleWidth + 1), kSampleWidth);
-      if (value && (!peaks[column] || std::fabs(*value) > peaks[column]->value)) {
-        peaks[column] = ColumnPeak{std::fabs(*value), *time};
+      if (value && std::abs(*value) > peaks[column].value) {
+        peaks[column] = Peak{std::abs(*value), *time};
       }
     }
   }
-  return peaks;
+  ColumnPeaks result;
+  for (std::size_t column = 0; column < peaks.size(); ++column) {
+    if (peaks[column].value >= 0) {
+      result[column] =
+          ColumnPeak{static_cast<double>(peaks[column].value) / kThousandths,
+                     static_cast<double>(peaks[column].time) / kThousandths};
+    }
+  }
+  return result;
 }
 
 std::int64_t common_rows(const Columns &columns) {

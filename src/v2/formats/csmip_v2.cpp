@@ -7,6 +7,7 @@
 #include "text.hpp"
 #include "text_filters.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
@@ -167,32 +168,48 @@ std::optional<PeakRecord> peak_record(std::string_view record) {
 // digits, signs, points and exponent letters.
 bool is_caption(std::string_view record) {
   for (const char c : record) {
-    if (std::isalpha(static_cast<unsigned char>(c)) != 0 && c != 'e' &&
-        c != 'E' && c != 'd' && c != 'D') {
+    const char letter = static_cast<char>(c | ' '); // lower case, for letters
+    if (letter >= 'a' && letter <= 'z' && letter != 'e' && letter != 'd') {
       return true;
     }
   }
   return false;
 }
 
+bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r';
+}
+
 // The values `samples` holds, as cdmg2csv reads them: separated by blanks,
 // tabs, commas and line ends, and a sign that touches the value before it
-// starting a new one.
+// starting a new one. Only a word with a sign inside it can hold more than
+// one value; the converter's own filter parts such a word.
 std::int64_t count_values(std::string_view samples) {
-  TouchingValueFilter filter;
-  std::string parted;
-  parted.reserve(samples.size() + samples.size() / 8);
-  filter.filter(samples, parted);
-  filter.finish(parted);
   std::int64_t count = 0;
-  bool in_value = false;
-  for (const char c : parted) {
-    const bool separator =
-        c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r';
-    if (!separator && !in_value) {
-      ++count;
+  std::size_t at = 0;
+  std::string parted;
+  while (at < samples.size()) {
+    if (is_separator(samples[at])) {
+      ++at;
+      continue;
     }
-    in_value = !separator;
+    std::size_t end = at;
+    bool inner_sign = false;
+    while (end < samples.size() && !is_separator(samples[end])) {
+      inner_sign = inner_sign ||
+                   (end > at && (samples[end] == '-' || samples[end] == '+'));
+      ++end;
+    }
+    ++count;
+    if (inner_sign) {
+      parted.clear();
+      TouchingValueFilter filter;
+      filter.filter(samples.substr(at, end - at), parted);
+      filter.finish(parted);
+      count += static_cast<std::int64_t>(
+          std::count(parted.begin(), parted.end(), ' '));
+    }
+    at = end;
   }
   return count;
 }
