@@ -18,14 +18,16 @@ for ((n = 1; n <= records; ++n)); do
   cp "$example/example-station.v2" "many/r$n.v2"
 done
 
-# in_session SID: the processes of session SID still alive.
+# in_session SID: the processes of session SID still running (a zombie
+# whose parent is gone waits only for init to reap it).
 in_session() {
-  local stat rest
+  local stat rest state
   for stat in /proc/[0-9]*/stat; do
     rest=$(cat "$stat" 2>/dev/null) || continue
     rest=${rest##*) }
-    read -r _ _ _ session _ <<<"$rest"
-    [ "$session" != "$1" ] || echo "${stat#/proc/}"
+    read -r state _ _ session _ <<<"$rest"
+    [ "$session" != "$1" ] || [ "$state" = Z ] ||
+      echo "${stat#/proc/}: $(cat "${stat%stat}comm" 2>/dev/null) $state"
   done
 }
 
