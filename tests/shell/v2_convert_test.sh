@@ -125,6 +125,17 @@ for table in one/*.csv; do
   expect_same "$table" "four/${table#one/}" "the table ${table#one/}"
 done
 
+# On a terminal, one line on standard error shows the progress, rewritten
+# in place and erased before each summary line: nothing of it stays after
+# the last one.
+script -qec "$(printf '%q ' "$v2" -j 1 -d on-terminal batch/first.v2 batch/second.v2)" \
+  /dev/null </dev/null >terminal.out
+grep -qF $'\r\033[K0 of 2 records done, 0 failed, 0:00 elapsed' terminal.out ||
+  fail "no progress line on a terminal: $(cat -A terminal.out)"
+last=$(tail -n 1 terminal.out)
+[ "${last##*$'\033[K'}" = $'on-terminal/second.csv: '"$station_line"$'\r' ] ||
+  fail "the progress line stays at the end: $(cat -A terminal.out)"
+
 # Published files: an upper-case station of about 1983 padded with Ctrl-Z,
 # channels of different lengths, a peak that was changed after the header
 # was written.
