@@ -45,10 +45,12 @@ std::string channel_list(const Channels &channels) {
 }
 
 Columns choose_columns(const Channels &channels,
-                       const std::optional<StationNumbers> &wanted) {
-  Columns columns{};
+                       const std::optional<StationNumbers> &wanted,
+                       Quantity quantity) {
+  Columns columns;
+  columns.quantity = quantity;
   if (wanted) {
-    for (std::size_t column = 0; column < columns.size(); ++column) {
+    for (std::size_t column = 0; column < columns.channels.size(); ++column) {
       const auto found = std::find_if(
           channels.begin(), channels.end(), [&](const Channel &channel) {
             return channel.station_number == (*wanted)[column];
@@ -58,7 +60,7 @@ Columns choose_columns(const Channels &channels,
                           std::to_string((*wanted)[column]) +
                           "; its channels: " + channel_list(channels));
       }
-      columns[column] = &*found;
+      columns.channels[column] = &*found;
     }
     return columns;
   }
@@ -67,36 +69,41 @@ Columns choose_columns(const Channels &channels,
   for (const Channel &channel : channels) {
     (channel.vertical ? verticals : horizontals).push_back(&channel);
   }
-  if (channels.size() != columns.size() || verticals.size() != 1) {
+  if (channels.size() != columns.channels.size() || verticals.size() != 1) {
     throw RecordError(plural(channels.size(), "channel", "channels") + ", " +
                       std::to_string(verticals.size()) +
                       " of them vertical; choose three with -c A,B,C: " +
                       channel_list(channels));
   }
   // The channels are in station order already.
-  columns = {horizontals[0], horizontals[1], verticals[0]};
+  columns.channels = {horizontals[0], horizontals[1], verticals[0]};
   return columns;
 }
 
 void check_columns(const Columns &columns) {
-  for (const Channel *channel : columns) {
-    if (channel->nt <= 0) {
+  for (const Channel *channel : columns.channels) {
+    const std::optional<Series> &series = channel->of(columns.quantity);
+    if (!series) {
+      throw RecordError(describe(*channel) + " holds no " +
+                        quantity_name(columns.quantity));
+    }
+    if (series->nt <= 0) {
       throw RecordError(describe(*channel) + ": its header gives nt " +
-                        std::to_string(channel->nt) +
+                        std::to_string(series->nt) +
                         "; a table needs at least one sample");
     }
-    if (channel->values != channel->nt) {
+    if (series->values != series->nt) {
       throw RecordError(describe(*channel) + ": its header gives nt " +
-                        std::to_string(channel->nt) +
-                        ", but its acceleration block holds " +
-                        std::to_string(channel->values) + " values");
+                        std::to_string(series->nt) + ", but its " +
+                        quantity_name(columns.quantity) + " block holds " +
+                        std::to_string(series->values) + " values");
     }
   }
-  const double dt = columns[0]->dt;
-  if (std::any_of(columns.begin(), columns.end(),
+  const double dt = columns.channels[0]->dt;
+  if (std::any_of(columns.channels.begin(), columns.channels.end(),
                   [&](const Channel *channel) { return channel->dt != dt; })) {
     std::string intervals;
-    for (const Channel *channel : columns) {
+    for (const Channel *channel : columns.channels) {
       intervals += (intervals.empty() ? "" : ", ") +
                    std::to_string(channel->station_number) + " every " +
                    channel->dt_text + " s";

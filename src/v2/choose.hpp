@@ -7,7 +7,6 @@
 #define CDMG2CSV_V2_CHOOSE_HPP
 
 #include "channel.hpp"
-#include "convert.hpp"
 
 #include <array>
 #include <optional>
@@ -22,13 +21,15 @@ void order_and_check_unique(Channels &channels);
 // "1 360 Deg, 2 Up, 3 90 Deg": the channels as a refusal lists them.
 std::string channel_list(const Channels &channels);
 
-// The columns of the table: `wanted` by station number, or the default
-// rule. Throws a RecordError that says why and what to do.
+// The columns of a table of `quantity`: `wanted` by station number, or the
+// default rule. Throws a RecordError that says why and what to do.
 Columns choose_columns(const Channels &channels,
-                       const std::optional<StationNumbers> &wanted);
+                       const std::optional<StationNumbers> &wanted,
+                       Quantity quantity);
 
-// Refuses columns that do not make one table: a channel with no sample, a
-// block that holds more or fewer values than its nt, intervals that differ.
+// Refuses columns that do not make one table: a channel that does not hold
+// the quantity, one with no sample, a block that holds more or fewer
+// values than its nt, intervals that differ.
 void check_columns(const Columns &columns);
 
 #endif

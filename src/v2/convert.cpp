@@ -70,9 +70,9 @@ private:
 
 // The channel of the column whose component file is `file`.
 const Channel *channel_of_file(std::string_view file, const Columns &columns) {
-  for (std::size_t column = 0; column < columns.size(); ++column) {
+  for (std::size_t column = 0; column < columns.channels.size(); ++column) {
     if (file == layout::kComponentFiles[column]) {
-      return columns[column];
+      return columns.channels[column];
     }
   }
   return nullptr;
@@ -127,10 +127,10 @@ std::string convert_with_cdmg2csv(const std::string &converter,
                                   const std::string &scratch,
                                   const Columns &columns) {
   clear(scratch);
-  for (std::size_t column = 0; column < columns.size(); ++column) {
+  for (std::size_t column = 0; column < columns.channels.size(); ++column) {
     files::write_new_file(
         files::join(scratch, layout::kComponentFiles[column]),
-        columns[column]->component);
+        columns.series(column).component);
   }
   files::write_new_file(files::join(scratch, kNameFile),
                         std::string(kTableName) + "\n");

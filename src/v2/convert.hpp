@@ -7,10 +7,7 @@
 
 #include "channel.hpp"
 
-#include <array>
 #include <string>
-
-using Columns = std::array<const Channel *, 3>;
 
 // Converts `columns` with the cdmg2csv at `converter`, in the folder
 // `scratch` (which holds nothing else of value), and returns the table it

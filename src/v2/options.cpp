@@ -7,7 +7,9 @@
 #include <getopt.h>
 
 const char *const kUsage =
-    "usage: cdmg2csv-v2 [-d DIR] [-c A,B,C]... [-l] [-j N] RECORD...";
+    "usage: cdmg2csv-v2 [-d DIR] [-c A,B,C]... [-q acc|vel|dis] [-l] [-j N] "
+    "RECORD...\n"
+    "       cdmg2csv-v2 [OPTION]... -r NAME FILE...";
 
 const char *const kHelp = R"(Converts each RECORD (a published strong-motion record: a V2 file, a folder
 or a .zip of V2 files) into the acceleration table NAME.csv with cdmg2csv,
@@ -18,6 +20,10 @@ NAME being the record's name without its extension.
   -c, --channels A,B,C   the station channel numbers for the table's columns
                          2, 3 and 4; given several times, one table each,
                          named NAME_A-B-C.csv
+  -q, --quantity Q       the table's quantity: acc (acceleration, the
+                         default), vel (velocity) or dis (displacement)
+  -r, --record NAME      the FILEs given are one record called NAME (three
+                         one-channel files, say)
   -l, --list             list the channels of each record; convert nothing
   -j, --jobs N           convert N records at a time (default: one a
                          processor)
@@ -61,6 +67,20 @@ StationNumbers station_numbers(const char *value) {
   return numbers;
 }
 
+Quantity quantity(const char *value) {
+  const std::string_view word(value);
+  if (word == "acc") {
+    return Quantity::kAcceleration;
+  }
+  if (word == "vel") {
+    return Quantity::kVelocity;
+  }
+  if (word == "dis") {
+    return Quantity::kDisplacement;
+  }
+  throw UsageError("-q takes acc, vel or dis");
+}
+
 unsigned job_count(const char *value) {
   const std::string_view word(value);
   const auto number = text::integer(word);
@@ -88,6 +108,8 @@ Options parse_options(int argc, char **argv) {
       {"dir", required_argument, nullptr, 'd'},
       {"channels", required_argument, nullptr, 'c'},
       {"list", no_argument, nullptr, 'l'},
+      {"quantity", required_argument, nullptr, 'q'},
+      {"record", required_argument, nullptr, 'r'},
       {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersionOption},
@@ -98,7 +120,7 @@ Options parse_options(int argc, char **argv) {
   optind = 1;
   for (;;) {
     const int option =
-        getopt_long(argc, argv, ":d:c:lj:h", kLongOptions, nullptr);
+        getopt_long(argc, argv, ":d:c:lj:q:r:h", kLongOptions, nullptr);
     if (option == -1) {
       break;
     }
@@ -114,6 +136,18 @@ Options parse_options(int argc, char **argv) {
       break;
     case 'l':
       options.action = Options::Action::kList;
+      break;
+    case 'q':
+      options.quantity = quantity(optarg);
+      break;
+    case 'r':
+      if (*optarg == '\0' || std::strchr(optarg, '/') != nullptr) {
+        throw UsageError("-r takes a name for the record, without a /");
+      }
+      if (!options.record_name.empty()) {
+        throw UsageError("-r may be given once: its files are one record");
+      }
+      options.record_name = optarg;
       break;
     case 'j':
       options.jobs = job_count(optarg);

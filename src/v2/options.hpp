@@ -15,6 +15,8 @@ struct Options {
   std::string folder;                      // -d: empty for beside the record
   std::vector<StationNumbers> channel_sets; // -c, in the order given
   unsigned jobs = 0;                       // -j: 0 for one a processor
+  Quantity quantity = Quantity::kAcceleration; // -q
+  std::string record_name;                 // -r: the files are one record
   std::vector<std::string> records;
 };
 

@@ -100,35 +100,62 @@ std::string table_name(const std::string &record) {
   return base;
 }
 
+namespace {
+
+// The tables of `job`, named `name` in `folder`.
+void add_tables(RecordJob &job, const Options &options, const std::string &name,
+                const std::string &folder) {
+  if (options.channel_sets.empty()) {
+    job.tables.push_back(
+        {std::nullopt, folder,
+         files::join(folder, name + std::string(kTableExtension))});
+  }
+  for (const StationNumbers &stations : options.channel_sets) {
+    std::string file = name;
+    if (job.several_tables) {
+      file += "_" + std::to_string(stations[0]) + "-" +
+              std::to_string(stations[1]) + "-" + std::to_string(stations[2]);
+    }
+    job.tables.push_back(
+        {stations, folder,
+         files::join(folder, file + std::string(kTableExtension))});
+  }
+}
+
+RecordJob new_job(const Options &options, const std::string &record) {
+  RecordJob job;
+  job.record = record;
+  job.quantity = options.quantity;
+  job.list = options.action == Options::Action::kList;
+  job.make_folder = !options.folder.empty();
+  job.several_tables = options.channel_sets.size() > 1;
+  return job;
+}
+
+} // namespace
+
 std::vector<RecordJob> plan_batch(const Options &options) {
   std::vector<RecordJob> jobs;
-  for (const std::string &record : options.records) {
-    RecordJob job;
-    job.record = record;
-    job.list = options.action == Options::Action::kList;
-    job.make_folder = !options.folder.empty();
-    job.several_tables = options.channel_sets.size() > 1;
+  if (!options.record_name.empty()) {
+    // The files named together are one record; its table goes beside the
+    // first of them.
+    RecordJob job = new_job(options, options.record_name);
+    job.files = options.records;
     if (!job.list) {
-      const std::string name = table_name(record);
-      const std::string folder = options.folder.empty()
-                                     ? files::folder_name(record)
-                                     : options.folder;
-      if (options.channel_sets.empty()) {
-        job.tables.push_back(
-            {std::nullopt, folder,
-             files::join(folder, name + std::string(kTableExtension))});
-      }
-      for (const StationNumbers &stations : options.channel_sets) {
-        std::string file = name;
-        if (job.several_tables) {
-          file += "_" + std::to_string(stations[0]) + "-" +
-                  std::to_string(stations[1]) + "-" +
-                  std::to_string(stations[2]);
-        }
-        job.tables.push_back(
-            {stations, folder,
-             files::join(folder, file + std::string(kTableExtension))});
-      }
+      add_tables(job, options, options.record_name,
+                 options.folder.empty()
+                     ? files::folder_name(options.records.front())
+                     : options.folder);
+    }
+    jobs.push_back(std::move(job));
+    return jobs;
+  }
+  for (const std::string &record : options.records) {
+    RecordJob job = new_job(options, record);
+    if (!job.list) {
+      add_tables(job, options, table_name(record),
+                 options.folder.empty() ? files::folder_name(record)
+                                        : options.folder);
     }
     jobs.push_back(std::move(job));
   }

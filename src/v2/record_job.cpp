@@ -44,14 +44,63 @@ private:
   std::string path_;
 };
 
-// The channels of every file of the record, in station order.
-Channels read_record_channels(const std::string &record) {
-  const RecordSources sources =
-      read_record_sources(record, stop_signals::check_stop);
+// The files of the record: its path read as a file, folder or .zip, or
+// the files named together with -r.
+RecordSources record_sources(const RecordJob &job) {
+  if (job.files.empty()) {
+    return read_record_sources(job.record, stop_signals::check_stop);
+  }
+  RecordSources sources;
+  for (const std::string &file : job.files) {
+    stop_signals::check_stop();
+    RecordSources one = read_record_sources(file, stop_signals::check_stop);
+    if (!one.single_file) {
+      throw RecordError(file + ": a folder or .zip cannot be named with -r; "
+                               "give it as a record of its own");
+    }
+    sources.files.push_back(std::move(one.files.front()));
+  }
+  return sources;
+}
+
+// Joins the channels that are one channel with its quantities in files of
+// their own, and numbers, in file order, the channels their files do not
+// number.
+void join_and_number(Channels &channels) {
+  Channels joined;
+  for (Channel &channel : channels) {
+    const auto same = std::find_if(
+        joined.begin(), joined.end(), [&](const Channel &other) {
+          return !channel.merge_key.empty() &&
+                 other.merge_key == channel.merge_key;
+        });
+    if (same == joined.end()) {
+      joined.push_back(std::move(channel));
+      continue;
+    }
+    for (std::size_t quantity = 0; quantity < kQuantities; ++quantity) {
+      if (channel.series[quantity] && !same->series[quantity]) {
+        same->series[quantity] = std::move(channel.series[quantity]);
+      }
+    }
+  }
+  int next = 1;
+  for (Channel &channel : joined) {
+    if (channel.station_number == 0) {
+      channel.station_number = next++;
+    }
+  }
+  channels = std::move(joined);
+}
+
+// The channels of every file of the record, in station order, each with
+// its series of the job's quantity when it holds one.
+Channels read_record_channels(const RecordJob &job) {
+  const RecordSources sources = record_sources(job);
   Channels channels;
   for (const SourceFile &file : sources.files) {
     try {
-      Channels read = formats::read_channels(file.bytes, file.name);
+      Channels read = formats::read_channels(file.bytes, file.name, job.quantity);
       std::move(read.begin(), read.end(), std::back_inserter(channels));
     } catch (const RecordError &error) {
       if (sources.single_file) {
@@ -60,26 +109,37 @@ Channels read_record_channels(const std::string &record) {
       throw RecordError(file.name + ": " + error.what());
     }
   }
+  join_and_number(channels);
   order_and_check_unique(channels);
   return channels;
 }
 
 // One line of -l: "4 Up; location ...; recorder C1002 channel 1; nt 801;
 // dt 0.010; units cm/sec/sec; file chan004.v2".
-std::string listing_line(const Channel &channel) {
+std::string listing_line(const Channel &channel, Quantity quantity) {
   std::string line =
       std::to_string(channel.station_number) + " " + channel.orientation;
   if (!channel.location.empty()) {
     line += "; location " + channel.location;
   }
-  if (channel.recorder_channel != channel.station_number) {
+  if (channel.recorder_channel != 0 &&
+      channel.recorder_channel != channel.station_number) {
     line += "; recorder " +
             (channel.recorder.empty() ? "" : channel.recorder + " ") +
             "channel " + std::to_string(channel.recorder_channel);
   }
-  line += "; nt " + std::to_string(channel.nt) + "; dt " + channel.dt_text;
-  if (!channel.units.empty()) {
-    line += "; units " + channel.units;
+  const std::optional<Series> &series = channel.of(quantity);
+  if (!series) {
+    line += std::string("; no ") + quantity_name(quantity);
+  } else {
+    line += "; nt " + std::to_string(series->nt);
+  }
+  line += "; dt " + channel.dt_text;
+  if (series && !series->units.empty()) {
+    line += "; units " + series->units;
+    if (text::lower(series->units) == "g") {
+      line += std::string(" (the table in ") + table_units(quantity) + ")";
+    }
   }
   return line + "; file " + channel.source;
 }
@@ -88,20 +148,23 @@ std::string listing_line(const Channel &channel) {
 std::string summary_line(const std::string &table, const Columns &columns,
                          std::int64_t rows, const ColumnPeaks &peaks) {
   std::string line = table + ": ";
-  for (std::size_t column = 0; column < columns.size(); ++column) {
+  for (std::size_t column = 0; column < columns.channels.size(); ++column) {
     line += (column == 0 ? "" : ", ") +
-            std::to_string(columns[column]->station_number) + " " +
-            columns[column]->orientation;
+            std::to_string(columns.channel(column).station_number) + " " +
+            columns.channel(column).orientation;
   }
-  const std::string &location = columns[0]->location;
+  const std::string &location = columns.channel(0).location;
   if (!location.empty() &&
-      std::all_of(columns.begin(), columns.end(), [&](const Channel *channel) {
-        return channel->location == location;
-      })) {
+      std::all_of(columns.channels.begin(), columns.channels.end(),
+                  [&](const Channel *channel) {
+                    return channel->location == location;
+                  })) {
     line += "; location " + location;
   }
-  line += "; nt " + std::to_string(rows) + "; dt " + columns[2]->dt_text +
-          "; peak ";
+  line += std::string("; ") + quantity_name(columns.quantity) + " in " +
+          table_units(columns.quantity);
+  line += "; nt " + std::to_string(rows) + "; dt " +
+          columns.channel(2).dt_text + "; peak ";
   for (std::size_t column = 0; column < peaks.size(); ++column) {
     line += column == 0 ? "" : ", ";
     if (peaks[column]) {
@@ -118,7 +181,8 @@ std::string summary_line(const std::string &table, const Columns &columns,
 std::string make_table(const RecordJob &job, const TableJob &table,
                        const Channels &channels, Scratch &scratch,
                        const std::string &converter, RecordOutcome &outcome) {
-  const Columns columns = choose_columns(channels, table.stations);
+  const Columns columns =
+      choose_columns(channels, table.stations, job.quantity);
   check_columns(columns);
   const std::int64_t rows = common_rows(columns);
   const std::string converted =
@@ -161,7 +225,7 @@ RecordOutcome run_record(const RecordJob &job, const std::string &converter) {
   }
   Channels channels;
   try {
-    channels = read_record_channels(job.record);
+    channels = read_record_channels(job);
   } catch (const RecordError &error) {
     outcome.fail(job.record, error.what());
     return outcome;
@@ -169,7 +233,8 @@ RecordOutcome run_record(const RecordJob &job, const std::string &converter) {
   if (job.list) {
     for (const Channel &channel : channels) {
       outcome.print(RecordOutcome::Stream::kOutput,
-                    job.record + ": " + listing_line(channel) + "\n");
+                    job.record + ": " + listing_line(channel, job.quantity) +
+                        "\n");
     }
     return outcome;
   }

@@ -19,7 +19,9 @@ struct TableJob {
 };
 
 struct RecordJob {
-  std::string record;
+  std::string record;             // the record's path, or the -r NAME
+  std::vector<std::string> files; // with -r: the files of the record
+  Quantity quantity = Quantity::kAcceleration; // -q
   bool list = false;       // -l: list the channels, convert nothing
   bool make_folder = false; // -d names a folder that may be missing
   bool several_tables = false; // several -c: name the -c in a failure

@@ -108,9 +108,9 @@ ColumnPeaks column_peaks(std::string_view table) {
 }
 
 std::int64_t common_rows(const Columns &columns) {
-  std::int64_t rows = columns[0]->nt;
-  for (const Channel *channel : columns) {
-    rows = std::min(rows, channel->nt);
+  std::int64_t rows = columns.series(0).nt;
+  for (std::size_t column = 0; column < columns.channels.size(); ++column) {
+    rows = std::min(rows, columns.series(column).nt);
   }
   return rows;
 }
@@ -119,16 +119,22 @@ std::vector<std::string> table_warnings(const Columns &columns,
                                         std::int64_t rows,
                                         const ColumnPeaks &peaks) {
   std::vector<std::string> warnings;
-  if (std::any_of(columns.begin(), columns.end(),
-                  [&](const Channel *channel) { return channel->nt != rows; })) {
+  const std::size_t count = columns.channels.size();
+  bool differ = false;
+  for (std::size_t column = 0; column < count; ++column) {
+    differ = differ || columns.series(column).nt != rows;
+  }
+  if (differ) {
     std::string counts;
     std::string left_out;
-    for (const Channel *channel : columns) {
-      const std::string number = std::to_string(channel->station_number);
+    for (std::size_t column = 0; column < count; ++column) {
+      const std::int64_t nt = columns.series(column).nt;
+      const std::string number =
+          std::to_string(columns.channel(column).station_number);
       counts += (counts.empty() ? "" : ", ") + number + " has " +
-                std::to_string(channel->nt);
-      if (channel->nt > rows) {
-        const std::int64_t missing = channel->nt - rows;
+                std::to_string(nt);
+      if (nt > rows) {
+        const std::int64_t missing = nt - rows;
         left_out += (left_out.empty() ? "" : ", ") + std::to_string(missing) +
                     (missing == 1 ? " sample" : " samples") + " of channel " +
                     number;
@@ -139,17 +145,18 @@ std::vector<std::string> table_warnings(const Columns &columns,
                        std::to_string(rows) +
                        " rows all three have and leaves out " + left_out);
   }
-  for (std::size_t column = 0; column < columns.size(); ++column) {
-    const Channel &channel = *columns[column];
+  for (std::size_t column = 0; column < count; ++column) {
+    const Channel &channel = columns.channel(column);
+    const std::optional<HeaderPeak> &stated = columns.series(column).peak;
     const std::optional<ColumnPeak> &peak = peaks[column];
-    if (!channel.peak || !peak) {
+    if (!stated || !peak) {
       continue;
     }
-    const double header = std::fabs(channel.peak->value);
+    const double header = std::fabs(stated->value);
     if (std::fabs(header - peak->value) > kPeakTolerance ||
-        std::fabs(channel.peak->time - peak->time) > channel.dt + kTimeSlack) {
+        std::fabs(stated->time - peak->time) > channel.dt + kTimeSlack) {
       warnings.push_back(describe(channel) + ": its header gives the peak " +
-                         shown(header) + " at " + shown(channel.peak->time) +
+                         shown(header) + " at " + shown(stated->time) +
                          " s, the table " + shown(peak->value) + " at " +
                          shown(peak->time) + " s");
     }

@@ -3,7 +3,7 @@
 #ifndef CDMG2CSV_V2_TABLE_CHECK_HPP
 #define CDMG2CSV_V2_TABLE_CHECK_HPP
 
-#include "convert.hpp"
+#include "channel.hpp"
 
 #include <array>
 #include <cstdint>

@@ -11,7 +11,7 @@ source_dir=$2
 # shellcheck source=tests/shell/v2_helpers.sh
 source "$(dirname "$0")/v2_helpers.sh"
 
-readonly station_line="1 360 Deg, 3 90 Deg, 2 Up; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s"
+readonly station_line="1 360 Deg, 3 90 Deg, 2 Up; acceleration in cm/s²; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s"
 
 # The station file converts to the table its generator worked out, which is
 # also what cdmg2csv writes for its three channels by hand.
@@ -44,7 +44,7 @@ expect_status folder 0
 expect_same "$expected" building.csv "the table of the folder"
 run zipped -d from-zip building.zip
 expect_run zipped 0 \
-  "from-zip/building.csv: 2 Long, 3 Tran, 1 Up; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s" ""
+  "from-zip/building.csv: 2 Long, 3 Tran, 1 Up; acceleration in cm/s²; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s" ""
 expect_same "$expected" from-zip/building.csv "the table of the .zip"
 no_leftovers "folder and .zip"
 
@@ -141,7 +141,7 @@ last=$(tail -n 1 terminal.out)
 # was written.
 run old -d tables "$fixtures/old-upper-case-ctrl-z.v2"
 expect_run old 0 \
-  "tables/old-upper-case-ctrl-z.csv: 1 90 DEG, 3 360 DEG, 2 UP; location FREEFIELD; nt 1737; dt .020; peak 236.010 at 4.580 s, 310.179 at 3.760 s, 278.689 at 3.540 s" ""
+  "tables/old-upper-case-ctrl-z.csv: 1 90 DEG, 3 360 DEG, 2 UP; location FREEFIELD; acceleration in cm/s²; nt 1737; dt .020; peak 236.010 at 4.580 s, 310.179 at 3.760 s, 278.689 at 3.540 s" ""
 expect_same "$fixtures/old-upper-case-ctrl-z.expected.csv" \
   tables/old-upper-case-ctrl-z.csv "the table of the upper-case station"
 
@@ -149,8 +149,8 @@ cp "$fixtures/lengths-3251-3250-3250.v2" "$fixtures/lengths-3250-3250-3251.v2" .
 run lengths -d tables lengths-3251-3250-3250.v2 lengths-3250-3250-3251.v2
 expect_status lengths 0
 expect_text lengths.out "the summary lines of channels of different lengths" \
-  "tables/lengths-3251-3250-3250.csv: 1 360 Deg, 3 90 Deg, 2 Up; nt 3250; dt 0.010; peak 395.875 at 3.990 s, 237.543 at 4.300 s, 186.518 at 4.190 s" \
-  "tables/lengths-3250-3250-3251.csv: 1 360 Deg, 2 90 Deg, 3 Up; nt 3250; dt 0.010; peak 281.113 at 4.380 s, 315.262 at 3.680 s, 334.454 at 3.820 s"
+  "tables/lengths-3251-3250-3250.csv: 1 360 Deg, 3 90 Deg, 2 Up; acceleration in cm/s²; nt 3250; dt 0.010; peak 395.875 at 3.990 s, 237.543 at 4.300 s, 186.518 at 4.190 s" \
+  "tables/lengths-3250-3250-3251.csv: 1 360 Deg, 2 90 Deg, 3 Up; acceleration in cm/s²; nt 3250; dt 0.010; peak 281.113 at 4.380 s, 315.262 at 3.680 s, 334.454 at 3.820 s"
 expect_text lengths.err "the warnings of channels of different lengths" \
   "cdmg2csv-v2: warning: lengths-3251-3250-3250.v2: the channels differ in length (1 has 3251, 3 has 3250, 2 has 3250 samples); the table holds the 3250 rows all three have and leaves out 1 sample of channel 1" \
   "cdmg2csv-v2: warning: lengths-3250-3250-3251.v2: the channels differ in length (1 has 3250, 2 has 3250, 3 has 3251 samples); the table holds the 3250 rows all three have and leaves out 1 sample of channel 3"
@@ -161,7 +161,7 @@ done
 cp "$fixtures/tampered-peak.v2" .
 run tampered -d tables tampered-peak.v2
 expect_run tampered 0 \
-  "tables/tampered-peak.csv: 1 360 Deg, 3 90 Deg, 2 Up; nt 1500; dt 0.010; peak 454.907 at 4.300 s, 232.984 at 3.880 s, 194.026 at 3.780 s" \
+  "tables/tampered-peak.csv: 1 360 Deg, 3 90 Deg, 2 Up; acceleration in cm/s²; nt 1500; dt 0.010; peak 454.907 at 4.300 s, 232.984 at 3.880 s, 194.026 at 3.780 s" \
   "cdmg2csv-v2: warning: tampered-peak.v2: channel 3 (90 Deg, tampered-peak.v2): its header gives the peak 222.984 at 3.880 s, the table 232.984 at 3.880 s"
 expect_same "$fixtures/tampered-peak.expected.csv" tables/tampered-peak.csv \
   "the table of the tampered record"
@@ -189,8 +189,8 @@ done
 # and as a .zip of it.
 cp -r "$fixtures/bridge-two-recorders" bridge
 (cd bridge && zip -q ../bridge.zip ./*)
-readonly bridge_123="1 Up, 2 Long, 3 Tran; nt 1200; dt 0.010; peak 347.716 at 4.340 s, 405.906 at 4.410 s, 453.700 at 3.710 s"
-readonly bridge_465="4 Up, 6 Tran, 5 Long; location Bent 4: South Column, Grnd Level; nt 1190; dt 0.010; peak 191.460 at 3.840 s, 253.107 at 3.780 s, 218.205 at 3.940 s"
+readonly bridge_123="1 Up, 2 Long, 3 Tran; acceleration in cm/s²; nt 1200; dt 0.010; peak 347.716 at 4.340 s, 405.906 at 4.410 s, 453.700 at 3.710 s"
+readonly bridge_465="4 Up, 6 Tran, 5 Long; location Bent 4: South Column, Grnd Level; acceleration in cm/s²; nt 1190; dt 0.010; peak 191.460 at 3.840 s, 253.107 at 3.780 s, 218.205 at 3.940 s"
 for form in bridge bridge.zip; do
   run "$form-tables" -c 1,2,3 "$form" -c 4,6,5 -d "tables-$form"
   expect_status "$form-tables" 0
@@ -247,7 +247,7 @@ done
 # and print it, with status 2.
 run help --help
 expect_status help 0
-head -n 1 help.out | grep -qxF 'usage: cdmg2csv-v2 [-d DIR] [-c A,B,C]... [-l] [-j N] RECORD...' ||
+head -n 1 help.out | grep -qxF 'usage: cdmg2csv-v2 [-d DIR] [-c A,B,C]... [-q acc|vel|dis] [-l] [-j N] RECORD...' ||
   fail "--help does not print the usage"
 run version --version
 expect_run version 0 "cdmg2csv-v2 $(sed -n 's/^project(cdmg2csv VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ""
@@ -256,7 +256,7 @@ while IFS='|' read -r name arguments message; do
   run "$name" "${words[@]}"
   expect_status "$name" 2
   expect_text "$name.err" "the usage error $name" "cdmg2csv-v2: $message" \
-    "$(head -n 1 help.out)"
+    "$(head -n 2 help.out)"
 done <<'CASES'
 no-record||no record named
 bad-jobs|-j 0 station.v2|-j takes a number of jobs from 1 to 1024
@@ -265,5 +265,7 @@ zero-channel|-c 0,1,2 station.v2|-c takes three station channel numbers: A,B,C
 unknown-option|-x station.v2|unknown option -x
 unknown-long-option|station.v2 --colour=red|unknown option --colour
 missing-value|station.v2 -d|-d needs a value
+bad-quantity|-q acceleration station.v2|-q takes acc, vel or dis
+two-names|-r a -r b x.AT2|-r may be given once: its files are one record
 CASES
 echo "$test_name: passed"

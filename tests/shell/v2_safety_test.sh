@@ -12,7 +12,7 @@ source_dir=$2
 # shellcheck source=tests/shell/v2_helpers.sh
 source "$(dirname "$0")/v2_helpers.sh"
 
-readonly station_line="1 360 Deg, 3 90 Deg, 2 Up; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s"
+readonly station_line="1 360 Deg, 3 90 Deg, 2 Up; acceleration in cm/s²; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s"
 cp "$example/example-station.v2" station.v2
 
 # fingerprint FOLDER: every file under FOLDER with its checksum.
@@ -117,7 +117,7 @@ had_y=no
 [ ! -e /tmp/y.v2 ] || had_y=yes
 (cd deep/down && run escape escape.zip)
 expect_run deep/down/escape 0 \
-  "./escape.csv: 1 360 Deg, 3 90 Deg, 2 Up; nt 1600; dt 0.005; peak 358.951 at 4.130 s, 196.058 at 3.865 s, 431.849 at 4.185 s" ""
+  "./escape.csv: 1 360 Deg, 3 90 Deg, 2 Up; acceleration in cm/s²; nt 1600; dt 0.005; peak 358.951 at 4.130 s, 196.058 at 3.865 s, 431.849 at 4.185 s" ""
 expect_same "$fixtures/entry-names-escape.expected.csv" deep/down/escape.csv \
   "the table of the .zip with escaping names"
 if [ -e deep/x.v2 ] || [ -e x.v2 ]; then fail "an entry was written outside"; fi

@@ -14,8 +14,10 @@ Channel channel(int station, const char *orientation, bool vertical,
   made.orientation = orientation;
   made.vertical = vertical;
   made.source = source;
-  made.nt = 100;
-  made.values = 100;
+  Series series;
+  series.nt = 100;
+  series.values = 100;
+  made.of(Quantity::kAcceleration) = series;
   made.dt = 0.01;
   made.dt_text = "0.010";
   return made;
@@ -31,15 +33,17 @@ template <typename Call> std::string refusal(Call call) {
 }
 
 std::vector<int> stations(const Columns &columns) {
-  return {columns[0]->station_number, columns[1]->station_number,
-          columns[2]->station_number};
+  return {columns.channel(0).station_number, columns.channel(1).station_number,
+          columns.channel(2).station_number};
 }
+
+constexpr Quantity kAcc = Quantity::kAcceleration;
 
 TEST(Choose, HorizontalsInStationOrderThenTheVertical) {
   Channels channels = {channel(3, "90 Deg", false), channel(2, "Up", true),
                        channel(1, "360 Deg", false)};
   order_and_check_unique(channels);
-  EXPECT_EQ(stations(choose_columns(channels, std::nullopt)),
+  EXPECT_EQ(stations(choose_columns(channels, std::nullopt, kAcc)),
             (std::vector<int>{1, 3, 2}));
 }
 
@@ -47,11 +51,11 @@ TEST(Choose, WithoutMinusCNeedsThreeChannelsOneVertical) {
   const Channels six = {channel(1, "Up", true),    channel(2, "Long", false),
                         channel(3, "Tran", false), channel(4, "Up", true),
                         channel(5, "Long", false), channel(6, "Tran", false)};
-  EXPECT_EQ(refusal([&] { choose_columns(six, std::nullopt); }),
+  EXPECT_EQ(refusal([&] { choose_columns(six, std::nullopt, kAcc); }),
             "6 channels, 2 of them vertical; choose three with -c A,B,C: 1 "
             "Up, 2 Long, 3 Tran, 4 Up, 5 Long, 6 Tran");
   const Channels one = {channel(2, "Long", false)};
-  EXPECT_EQ(refusal([&] { choose_columns(one, std::nullopt); }),
+  EXPECT_EQ(refusal([&] { choose_columns(one, std::nullopt, kAcc); }),
             "1 channel, 0 of them vertical; choose three with -c A,B,C: 2 "
             "Long");
 }
@@ -66,12 +70,12 @@ TEST(Choose, MinusCNamesStationNumbersNotRecorderChannels) {
       channel(5, "Long", false, "chan005.v2", 2),
       channel(6, "Tran", false, "CHAN006.V2", 3),
   };
-  const Columns chosen = choose_columns(channels, StationNumbers{4, 6, 5});
+  const Columns chosen = choose_columns(channels, StationNumbers{4, 6, 5}, kAcc);
   EXPECT_EQ(stations(chosen), (std::vector<int>{4, 6, 5}));
-  EXPECT_EQ(chosen[1]->source, "CHAN006.V2");
-  EXPECT_EQ(stations(choose_columns(channels, StationNumbers{1, 2, 3})),
+  EXPECT_EQ(chosen.channel(1).source, "CHAN006.V2");
+  EXPECT_EQ(stations(choose_columns(channels, StationNumbers{1, 2, 3}, kAcc)),
             (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(refusal([&] { choose_columns(channels, StationNumbers{4, 9, 5}); }),
+  EXPECT_EQ(refusal([&] { choose_columns(channels, StationNumbers{4, 9, 5}, kAcc); }),
             "unknown channel number 9; its channels: 1 Up, 2 Long, 3 Tran, 4 "
             "Up, 5 Long, 6 Tran");
 }
@@ -90,24 +94,26 @@ TEST(Choose, ColumnsMustMakeOneTable) {
   Channel first = channel(1, "360 Deg", false);
   Channel second = channel(2, "Up", true);
   Channel third = channel(3, "90 Deg", false);
-  const Columns columns = {&first, &third, &second};
+  Columns columns;
+  columns.channels = {&first, &third, &second};
   EXPECT_NO_THROW(check_columns(columns));
 
-  third.nt = 101;
+  Series &block = *third.of(kAcc);
+  block.nt = 101;
   EXPECT_EQ(refusal([&] { check_columns(columns); }),
             "channel 3 (90 Deg, st.v2): its header gives nt 101, but its "
             "acceleration block holds 100 values");
-  third.nt = 99;
+  block.nt = 99;
   EXPECT_EQ(refusal([&] { check_columns(columns); }),
             "channel 3 (90 Deg, st.v2): its header gives nt 99, but its "
             "acceleration block holds 100 values");
-  third.nt = 0;
-  third.values = 0;
+  block.nt = 0;
+  block.values = 0;
   EXPECT_EQ(refusal([&] { check_columns(columns); }),
             "channel 3 (90 Deg, st.v2): its header gives nt 0; a table needs "
             "at least one sample");
-  third.nt = 100;
-  third.values = 100;
+  block.nt = 100;
+  block.values = 100;
   second.dt = 0.005;
   second.dt_text = "0.005";
   EXPECT_EQ(refusal([&] { check_columns(columns); }),
@@ -118,6 +124,10 @@ TEST(Choose, ColumnsMustMakeOneTable) {
   second.dt = 0.01;
   second.dt_text = ".010";
   EXPECT_NO_THROW(check_columns(columns));
+  // A quantity the channels do not hold.
+  columns.quantity = Quantity::kVelocity;
+  EXPECT_EQ(refusal([&] { check_columns(columns); }),
+            "channel 1 (360 Deg, st.v2) holds no velocity");
 }
 
 } // namespace

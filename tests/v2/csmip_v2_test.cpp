@@ -9,15 +9,16 @@
 
 namespace {
 
-Channel only_channel(const std::string &bytes) {
-  const Channels channels = csmip_v2::read_csmip_v2(bytes, "st.v2");
+Channel only_channel(const std::string &bytes,
+                     Quantity wanted = Quantity::kAcceleration) {
+  const Channels channels = csmip_v2::read_csmip_v2(bytes, "st.v2", wanted);
   EXPECT_EQ(channels.size(), 1U);
   return channels.at(0);
 }
 
 std::string refusal(const std::string &bytes) {
   try {
-    csmip_v2::read_csmip_v2(bytes, "st.v2");
+    csmip_v2::read_csmip_v2(bytes, "st.v2", Quantity::kAcceleration);
   } catch (const RecordError &error) {
     return error.what();
   }
@@ -33,22 +34,98 @@ TEST(CsmipV2Header, TakesWhatTheHeaderGives) {
   EXPECT_EQ(channel.orientation, "360 Deg");
   EXPECT_EQ(channel.location, "Free field");
   EXPECT_FALSE(channel.vertical);
-  EXPECT_EQ(channel.nt, 8);
-  EXPECT_EQ(channel.values, 8);
   EXPECT_EQ(channel.dt_text, "0.010");
   EXPECT_DOUBLE_EQ(channel.dt, 0.010);
-  EXPECT_EQ(channel.units, "cm/sec/sec");
-  ASSERT_TRUE(channel.peak.has_value());
-  EXPECT_DOUBLE_EQ(channel.peak->value, -4.0);
-  EXPECT_DOUBLE_EQ(channel.peak->time, 0.03);
   EXPECT_EQ(channel.source, "st.v2");
+  ASSERT_TRUE(channel.of(Quantity::kAcceleration));
+  const Series &series = *channel.of(Quantity::kAcceleration);
+  EXPECT_EQ(series.nt, 8);
+  EXPECT_EQ(series.values, 8);
+  EXPECT_EQ(series.units, "cm/sec/sec");
+  ASSERT_TRUE(series.peak.has_value());
+  EXPECT_DOUBLE_EQ(series.peak->value, -4.0);
+  EXPECT_DOUBLE_EQ(series.peak->time, 0.03);
+  EXPECT_FALSE(channel.of(Quantity::kVelocity));
 }
 
 TEST(CsmipV2Header, ComponentEndsWithTheAccelerations) {
   const V2Channel written;
   const std::string bytes = written.text("\r\n");
   const Channel channel = only_channel(bytes);
-  EXPECT_EQ(channel.component, bytes.substr(0, bytes.find("     8 points of veloc")));
+  EXPECT_EQ(channel.of(Quantity::kAcceleration)->component,
+            bytes.substr(0, bytes.find("     8 points of veloc")));
+}
+
+TEST(CsmipV2Header, StationFacts) {
+  V2Channel written;
+  written.start_time = "Start time: 12/20/22, 10:34: 1.0 UTC";
+  written.station = "Station No. 89486   40.585N, 124.146W";
+  written.station_name = "Fortuna - 701 S. Fortuna Blvd.";
+  const Station station = only_channel(written.text()).station;
+  EXPECT_EQ(station.start_time, "12/20/22, 10:34: 1.0 UTC");
+  EXPECT_EQ(station.code, "89486");
+  EXPECT_EQ(station.name, "Fortuna - 701 S. Fortuna Blvd.");
+  ASSERT_TRUE(station.latitude && station.longitude);
+  EXPECT_DOUBLE_EQ(*station.latitude, 40.585);
+  EXPECT_DOUBLE_EQ(*station.longitude, -124.146);
+  written.station = "STATION NO. 36456   34.000S, 118.500E";
+  written.start_time = "Header text";
+  written.station_name = "";
+  const Station upper = only_channel(written.text()).station;
+  EXPECT_EQ(upper.code, "36456");
+  EXPECT_DOUBLE_EQ(*upper.latitude, -34.0);
+  EXPECT_DOUBLE_EQ(*upper.longitude, 118.5);
+  EXPECT_FALSE(upper.start_time);
+  EXPECT_FALSE(upper.name);
+}
+
+TEST(CsmipV2Header, VelocityAndDisplacementAsComponentsOfTheirOwn) {
+  V2Channel written;
+  written.after = {
+      "     8 points of veloc data equally spaced at 0.010 sec, in cm/sec.",
+      "   0.10000   0.20000   0.30000-100.40000   0.50000   0.60000",
+      "   0.70000   0.80000",
+      "     7 points of displ data equally spaced at 0.010 sec, in cm.",
+      "   1.00000   2.00000   3.00000   4.00000   5.00000   6.00000   7.0000"
+      "0",
+      "/&"};
+  written.velocity_peak =
+      "Peak   velocity   =   -100.400    cm/sec      at    0.030   sec.";
+  const std::string bytes = written.text("\r\n");
+  const Channel velocity = only_channel(bytes, Quantity::kVelocity);
+  EXPECT_FALSE(velocity.of(Quantity::kAcceleration));
+  ASSERT_TRUE(velocity.of(Quantity::kVelocity));
+  const Series &series = *velocity.of(Quantity::kVelocity);
+  EXPECT_EQ(series.nt, 8);
+  EXPECT_EQ(series.values, 8);
+  EXPECT_EQ(series.units, "cm/sec");
+  ASSERT_TRUE(series.peak);
+  EXPECT_DOUBLE_EQ(series.peak->value, -100.4);
+  // The component: the title, nt on record 16, dt on record 17, the
+  // caption on record 46, the values as written, eight a record.
+  const std::vector<std::string> records = [&] {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = series.component.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+      lines.push_back(series.component.substr(at, end - at));
+    }
+    return lines;
+  }();
+  ASSERT_EQ(records.size(), 47U);
+  EXPECT_EQ(records[0], written.title);
+  EXPECT_EQ(records[15], "8 samples");
+  EXPECT_EQ(records[16], "0.010 seconds between samples");
+  EXPECT_EQ(records[45], written.after[0]);
+  EXPECT_EQ(records[46], " 0.10000 0.20000 0.30000 -100.40000 0.50000 "
+                         "0.60000 0.70000 0.80000");
+  const Series &displacement =
+      *only_channel(bytes, Quantity::kDisplacement).of(Quantity::kDisplacement);
+  EXPECT_EQ(displacement.nt, 7);
+  EXPECT_EQ(displacement.values, 7);
+  // A channel without the blocks holds neither.
+  EXPECT_FALSE(only_channel(V2Channel{}.text(), Quantity::kDisplacement)
+                   .of(Quantity::kDisplacement));
 }
 
 TEST(CsmipV2Header, OldUpperCaseRecords) {
@@ -65,10 +142,11 @@ TEST(CsmipV2Header, OldUpperCaseRecords) {
   EXPECT_EQ(channel.location, "FREEFIELD");
   EXPECT_EQ(channel.dt_text, ".020");
   EXPECT_DOUBLE_EQ(channel.dt, 0.02);
-  EXPECT_EQ(channel.units, "CM/SEC/SEC");
-  ASSERT_TRUE(channel.peak.has_value());
-  EXPECT_DOUBLE_EQ(channel.peak->value, -267.957);
-  EXPECT_DOUBLE_EQ(channel.peak->time, 10.94);
+  const Series &series = *channel.of(Quantity::kAcceleration);
+  EXPECT_EQ(series.units, "CM/SEC/SEC");
+  ASSERT_TRUE(series.peak.has_value());
+  EXPECT_DOUBLE_EQ(series.peak->value, -267.957);
+  EXPECT_DOUBLE_EQ(series.peak->time, 10.94);
 }
 
 TEST(CsmipV2Header, StationChannelNumberOfASecondRecorder) {
@@ -116,7 +194,8 @@ TEST(CsmipV2Header, CountsTouchingValuesAsTheConverterReadsThem) {
   for (const auto &each : cases) {
     V2Channel written;
     written.samples = each.samples;
-    EXPECT_EQ(only_channel(written.text()).values, each.values)
+    EXPECT_EQ(only_channel(written.text()).of(Quantity::kAcceleration)->values,
+              each.values)
         << each.samples.front();
   }
 }
@@ -129,7 +208,8 @@ TEST(CsmipV2File, ChannelsOneAfterAnotherWithPadding) {
   second.channel_record = "Chan  2:  Up";
   const std::string padding(108, '\x1a');
   const Channels channels = csmip_v2::read_csmip_v2(
-      first.text("\r\n") + "\r\n" + second.text("\r\n") + padding, "st.v2");
+      first.text("\r\n") + "\r\n" + second.text("\r\n") + padding, "st.v2",
+      Quantity::kAcceleration);
   ASSERT_EQ(channels.size(), 2U);
   EXPECT_EQ(channels[1].station_number, 2);
   EXPECT_TRUE(channels[1].vertical);
@@ -180,7 +260,9 @@ TEST(CsmipV2File, IsClaimedByContent) {
   EXPECT_TRUE(csmip_v2::is_csmip_v2(upper.text()));
   EXPECT_FALSE(csmip_v2::is_csmip_v2("PEER NGA STRONG MOTION DATABASE RECORD\n"));
   EXPECT_FALSE(csmip_v2::is_csmip_v2(""));
-  EXPECT_THROW(formats::read_channels("time,a,b,c\n", "t.v2"), RecordError);
+  EXPECT_THROW(formats::read_channels("time,a,b,c\n", "t.v2",
+                                      Quantity::kAcceleration),
+               RecordError);
 }
 
 TEST(CsmipV2File, VerticalOrientations) {

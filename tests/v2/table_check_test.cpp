@@ -17,8 +17,10 @@ Channel channel(int station, const char *orientation, std::int64_t nt,
   made.station_number = station;
   made.orientation = orientation;
   made.source = source;
-  made.nt = nt;
-  made.values = nt;
+  Series series;
+  series.nt = nt;
+  series.values = nt;
+  made.of(Quantity::kAcceleration) = series;
   made.dt = 0.01;
   return made;
 }
@@ -48,7 +50,8 @@ TEST(TableCheck, ChannelsOfDifferentLengths) {
   const Channel first = channel(1, "360 Deg", 3251);
   const Channel second = channel(3, "90 Deg", 3250);
   const Channel third = channel(2, "Up", 3250);
-  const Columns columns = {&first, &second, &third};
+  Columns columns;
+  columns.channels = {&first, &second, &third};
   EXPECT_EQ(common_rows(columns), 3250);
   const std::vector<std::string> warnings =
       table_warnings(columns, 3250, ColumnPeaks{});
@@ -57,13 +60,15 @@ TEST(TableCheck, ChannelsOfDifferentLengths) {
             "the channels differ in length (1 has 3251, 3 has 3250, 2 has "
             "3250 samples); the table holds the 3250 rows all three have and "
             "leaves out 1 sample of channel 1");
-  EXPECT_TRUE(table_warnings({&second, &third, &third}, 3250, {}).empty());
+  columns.channels = {&second, &third, &third};
+  EXPECT_TRUE(table_warnings(columns, 3250, {}).empty());
 }
 
 TEST(TableCheck, PeakAgainstTheHeader) {
   Channel tampered = channel(2, "Up", 100);
-  tampered.peak = HeaderPeak{-321.910, 3.870};
-  const Columns columns = {&tampered, &tampered, &tampered};
+  tampered.of(Quantity::kAcceleration)->peak = HeaderPeak{-321.910, 3.870};
+  Columns columns;
+  columns.channels = {&tampered, &tampered, &tampered};
   const struct {
     double value;
     double time;
@@ -91,7 +96,8 @@ TEST(FailureReason, NamesTheChannelOfTheReport) {
   const Channel first = channel(1, "360 Deg", 10, "chan003.v2");
   const Channel second = channel(3, "90 Deg", 10, "chan002.v2");
   const Channel third = channel(2, "Up", 10, "chan001.v2");
-  const Columns columns = {&first, &second, &third};
+  Columns columns;
+  columns.channels = {&first, &second, &third};
   const int aborted = kAborted;  // as waitpid reports a run killed by abort()
   const int refused = 2 << 8;    // as waitpid reports exit status 2
   const struct {

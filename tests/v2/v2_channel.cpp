@@ -15,10 +15,14 @@ std::string V2Channel::text(const std::string &line_end) const {
     records[static_cast<std::size_t>(record - 1)] = value;
   };
   put(v2::kTitleRecord, title);
+  put(v2::kStartTimeRecord, start_time);
+  put(v2::kStationRecord, station);
+  put(v2::kStationNameRecord, station_name);
   put(v2::kChannelRecord, channel_record);
   put(v2::kCountRecord, count);
   put(v2::kIntervalRecord, interval);
   put(v2::kPeakAccelerationRecord, peak);
+  put(v2::kPeakVelocityRecord, velocity_peak);
   put(v2::kCaptionRecord, caption);
   records.insert(records.end(), samples.begin(), samples.end());
   records.insert(records.end(), after.begin(), after.end());

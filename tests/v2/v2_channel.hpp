@@ -11,12 +11,16 @@ struct V2Channel {
   std::string title =
       "Corrected accelerogram   99999-S0001-26345.12       Chan  1:  360 Deg"
       "     from";
+  std::string start_time = "Header text record 5";
+  std::string station = "Header text record 6";
+  std::string station_name = "Header text record 7";
   std::string channel_record = "Chan  1:  360 Deg    Location: Free field";
   std::string count = "     8 points of instrument- and baseline-corrected "
                       "accel, veloc and displ data";
   std::string interval = "At equally-spaced intervals of   0.010  sec.";
   std::string peak =
       "Peak acceleration =     -4.000    cm/sec/sec  at    0.030   sec.";
+  std::string velocity_peak = "Header text record 19";
   std::string caption =
       "     8 points of accel data equally spaced at 0.010 sec, in cm/sec2.";
   std::vector<std::string> samples = {

@@ -2,6 +2,7 @@
 // records and reads each channel's header.
 #include "formats/csmip_v2.hpp"
 
+#include "component_file.hpp"
 #include "formats/csmip_v2_layout.hpp"
 #include "record_error.hpp"
 #include "text.hpp"
@@ -180,12 +181,12 @@ bool is_separator(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r';
 }
 
-// The values `samples` holds, as cdmg2csv reads them: separated by blanks,
-// tabs, commas and line ends, and a sign that touches the value before it
-// starting a new one. Only a word with a sign inside it can hold more than
-// one value; the converter's own filter parts such a word.
-std::int64_t count_values(std::string_view samples) {
-  std::int64_t count = 0;
+// Calls `take` with each value `samples` holds, as cdmg2csv reads them:
+// separated by blanks, tabs, commas and line ends, and a sign that touches
+// the value before it starting a new one. Only a word with a sign inside
+// it can hold more than one value; the converter's own filter parts such a
+// word.
+template <typename Take> void for_each_value(std::string_view samples, Take take) {
   std::size_t at = 0;
   std::string parted;
   while (at < samples.size()) {
@@ -200,17 +201,27 @@ std::int64_t count_values(std::string_view samples) {
                    (end > at && (samples[end] == '-' || samples[end] == '+'));
       ++end;
     }
-    ++count;
-    if (inner_sign) {
-      parted.clear();
-      TouchingValueFilter filter;
-      filter.filter(samples.substr(at, end - at), parted);
-      filter.finish(parted);
-      count += static_cast<std::int64_t>(
-          std::count(parted.begin(), parted.end(), ' '));
-    }
+    const std::string_view word = samples.substr(at, end - at);
     at = end;
+    if (!inner_sign) {
+      take(word);
+      continue;
+    }
+    parted.clear();
+    TouchingValueFilter filter;
+    filter.filter(word, parted);
+    filter.finish(parted);
+    for (std::size_t from = 0; from < parted.size();) {
+      const std::size_t blank = std::min(parted.find(' ', from), parted.size());
+      take(std::string_view(parted).substr(from, blank - from));
+      from = blank + 1;
+    }
   }
+}
+
+std::int64_t count_values(std::string_view samples) {
+  std::int64_t count = 0;
+  for_each_value(samples, [&](std::string_view) { ++count; });
   return count;
 }
 
@@ -219,10 +230,119 @@ const Record &record_at(const std::vector<Record> &records, int number) {
   return records[static_cast<std::size_t>(number - 1)];
 }
 
-// Reads the header and sample block of the channel made of `records` of
-// `bytes`; `index` counts the channels of the file from 1.
+// What records 5, 6 and 7 say of the station: "Start time: 12/20/22,
+// 10:34: 1.0 UTC", "Station No. 89486   40.585N, 124.146W" and its name.
+Station read_station(const std::vector<Record> &records) {
+  Station station;
+  const std::string_view start = record_at(records, v2::kStartTimeRecord).text;
+  const std::size_t time = text::find_nocase(start, v2::kStartTimeWords);
+  if (time != std::string_view::npos) {
+    const std::string_view value =
+        text::trim(start.substr(time + v2::kStartTimeWords.size()));
+    if (!value.empty()) {
+      station.start_time = std::string(value);
+    }
+  }
+  const std::string_view line = record_at(records, v2::kStationRecord).text;
+  const std::size_t number = text::find_nocase(line, v2::kStationWords);
+  if (number != std::string_view::npos) {
+    std::string_view rest = line.substr(number + v2::kStationWords.size());
+    const std::string_view code = text::first_word(rest);
+    if (!code.empty()) {
+      station.code = std::string(code);
+    }
+    rest = text::trim(rest);
+    rest.remove_prefix(code.size());
+    // "40.585N, 124.146W": degrees with their hemisphere.
+    const auto degrees = [](std::string_view word, char positive,
+                            char negative) -> std::optional<double> {
+      if (word.size() < 2) {
+        return std::nullopt;
+      }
+      const char hemisphere = static_cast<char>(word.back() & ~' ');
+      const auto value = text::real(word.substr(0, word.size() - 1));
+      if (!value || (hemisphere != positive && hemisphere != negative)) {
+        return std::nullopt;
+      }
+      return hemisphere == positive ? *value : -*value;
+    };
+    const std::size_t comma = rest.find(',');
+    if (comma != std::string_view::npos) {
+      station.latitude = degrees(text::trim(rest.substr(0, comma)), 'N', 'S');
+      station.longitude =
+          degrees(text::first_word(rest.substr(comma + 1)), 'E', 'W');
+    }
+  }
+  const std::string_view name =
+      text::trim(record_at(records, v2::kStationNameRecord).text);
+  if (!name.empty()) {
+    station.name = std::string(name);
+  }
+  return station;
+}
+
+// The quantity a caption after the accelerations introduces: "2005 points
+// of veloc data ..." or "... of displ data ...".
+std::optional<Quantity> caption_quantity(std::string_view caption) {
+  if (text::find_nocase(caption, "veloc") != std::string_view::npos) {
+    return Quantity::kVelocity;
+  }
+  if (text::find_nocase(caption, "displ") != std::string_view::npos) {
+    return Quantity::kDisplacement;
+  }
+  return std::nullopt;
+}
+
+// The record after the block of samples that starts at record `first`
+// (0-based): the next caption, the "/&" record or the end.
+std::size_t block_end(const std::vector<Record> &records, std::size_t first) {
+  std::size_t end = first;
+  while (end < records.size() && !ends_channel(records[end].text) &&
+         !is_caption(records[end].text)) {
+    ++end;
+  }
+  return end;
+}
+
+// The bytes of records [first, end).
+std::string_view block_bytes(std::string_view bytes,
+                             const std::vector<Record> &records,
+                             std::size_t first, std::size_t end) {
+  const std::size_t begin =
+      first < records.size() ? records[first].begin : records.back().next;
+  const std::size_t stop =
+      end < records.size() ? records[end].begin : records.back().next;
+  return bytes.substr(begin, stop - begin);
+}
+
+// The velocities or displacements after `caption` (0-based record), as a
+// component of their own: the channel's title and interval, the block's
+// count (from its caption, else record 16's) and its values as written.
+Series later_series(std::string_view bytes, const std::vector<Record> &records,
+                    std::size_t caption, std::size_t end,
+                    const Channel &channel, std::int64_t header_nt,
+                    int peak_record_number) {
+  const std::string_view samples = block_bytes(bytes, records, caption + 1, end);
+  Series series;
+  const auto stated = text::integer(text::first_word(records[caption].text));
+  series.nt = stated ? *stated : header_nt;
+  ComponentFile component(record_at(records, v2::kTitleRecord).text, series.nt,
+                          channel.dt_text, records[caption].text);
+  for_each_value(samples, [&](std::string_view value) { component.add(value); });
+  series.values = component.values();
+  series.component = component.take();
+  if (const auto peak =
+          peak_record(record_at(records, peak_record_number).text)) {
+    series.peak = peak->peak;
+    series.units = peak->units;
+  }
+  return series;
+}
+
+// Reads the header of the channel made of `records` of `bytes`, and the
+// block of the quantity `wanted`.
 Channel read_channel(std::string_view bytes, const std::vector<Record> &records,
-                     const std::string &source) {
+                     const std::string &source, Quantity wanted) {
   Channel channel;
   channel.source = source;
   const std::string_view title = record_at(records, v2::kTitleRecord).text;
@@ -236,12 +356,6 @@ Channel read_channel(std::string_view bytes, const std::vector<Record> &records,
   channel.recorder = recorder_of(title);
 
   const auto count = static_cast<int>(records.size());
-  const auto ends_before = [&](int record) {
-    return RecordError(describe(channel) + ": the channel ends at record " +
-                       std::to_string(count) + ", before its " +
-                       (record == v2::kCaptionRecord ? "samples" : "header") +
-                       " (record " + std::to_string(record) + ")");
-  };
   if (count >= v2::kChannelRecord) {
     const std::string_view line = record_at(records, v2::kChannelRecord).text;
     if (const auto station = number_after(line, v2::kStationChannelWords)) {
@@ -254,18 +368,19 @@ Channel read_channel(std::string_view bytes, const std::vector<Record> &records,
     }
   }
   channel.vertical = is_vertical(channel.orientation);
-
   if (count < v2::kCaptionRecord) {
-    throw ends_before(count < v2::kIntervalRecord ? v2::kIntervalRecord
-                                                  : v2::kCaptionRecord);
+    throw RecordError(describe(channel) + ": the channel ends at record " +
+                      std::to_string(count) +
+                      ", before its samples (record 46)");
   }
+  channel.station = read_station(records);
+
   const auto nt = text::integer(
       text::first_word(record_at(records, v2::kCountRecord).text));
   if (!nt) {
     throw RecordError(describe(channel) +
                       ": record 16 gives no sample count");
   }
-  channel.nt = *nt;
   std::string_view interval =
       text::trim(record_at(records, v2::kIntervalRecord).text);
   if (text::starts_with_nocase(interval, layout::kIntervalWords)) {
@@ -278,29 +393,44 @@ Channel read_channel(std::string_view bytes, const std::vector<Record> &records,
   }
   channel.dt_text = std::string(dt_word);
   channel.dt = *dt;
-  if (const auto peak =
-          peak_record(record_at(records, v2::kPeakAccelerationRecord).text)) {
-    channel.peak = peak->peak;
-    channel.units = peak->units;
+
+  // The accelerations, from the record after the caption to the next
+  // caption or the "/&" record: the channel's own records up to there are
+  // the component, as they stand.
+  const auto first = static_cast<std::size_t>(v2::kCaptionRecord);
+  std::size_t end = block_end(records, first);
+  if (wanted == Quantity::kAcceleration) {
+    Series accelerations;
+    accelerations.nt = *nt;
+    accelerations.values =
+        count_values(block_bytes(bytes, records, first, end));
+    const std::size_t channel_begin = records.front().begin;
+    const std::size_t samples_end =
+        end < records.size() ? records[end].begin : records.back().next;
+    accelerations.component =
+        std::string(bytes.substr(channel_begin, samples_end - channel_begin));
+    if (const auto peak = peak_record(
+            record_at(records, v2::kPeakAccelerationRecord).text)) {
+      accelerations.peak = peak->peak;
+      accelerations.units = peak->units;
+    }
+    channel.of(Quantity::kAcceleration) = std::move(accelerations);
+    return channel;
   }
 
-  // The accelerations: from the record after the caption to the next
-  // caption or the "/&" record.
-  const auto first = static_cast<std::size_t>(v2::kCaptionRecord);
-  std::size_t end = first;
-  while (end < records.size() && !ends_channel(records[end].text) &&
-         !is_caption(records[end].text)) {
-    ++end;
+  // The velocity and displacement blocks follow, each after its own
+  // caption.
+  while (end < records.size() && !ends_channel(records[end].text)) {
+    const std::size_t caption = end;
+    end = block_end(records, caption + 1);
+    if (caption_quantity(records[caption].text) == wanted) {
+      channel.of(wanted) = later_series(
+          bytes, records, caption, end, channel, *nt,
+          wanted == Quantity::kVelocity ? v2::kPeakVelocityRecord
+                                        : v2::kPeakDisplacementRecord);
+      break;
+    }
   }
-  const std::size_t samples_begin =
-      first < records.size() ? records[first].begin : records.back().next;
-  const std::size_t samples_end =
-      end < records.size() ? records[end].begin : records.back().next;
-  channel.values =
-      count_values(bytes.substr(samples_begin, samples_end - samples_begin));
-  const std::size_t channel_begin = records.front().begin;
-  channel.component =
-      std::string(bytes.substr(channel_begin, samples_end - channel_begin));
   return channel;
 }
 
@@ -318,7 +448,8 @@ bool is_csmip_v2(std::string_view bytes) {
   return false;
 }
 
-Channels read_csmip_v2(std::string_view bytes, const std::string &source) {
+Channels read_csmip_v2(std::string_view bytes, const std::string &source,
+                       Quantity wanted) {
   const std::vector<Record> all = text::records(bytes);
   Channels channels;
   std::size_t at = 0;
@@ -349,7 +480,7 @@ Channels read_csmip_v2(std::string_view bytes, const std::string &source) {
                         std::to_string(mark->number) +
                         " ends without its /& record");
     }
-    channels.push_back(read_channel(bytes, records, source));
+    channels.push_back(read_channel(bytes, records, source, wanted));
     at = end + 1;
   }
   if (channels.empty()) {

@@ -17,13 +17,17 @@ namespace csmip_v2 {
 bool is_csmip_v2(std::string_view bytes);
 
 // The channels of the V2 file `bytes`, named `source` in the record, in the
-// order the file holds them. Each channel's component is its records up to
-// the end of its accelerations, as they stand. Throws a RecordError when
+// order the file holds them, each with its series of the quantity `wanted`
+// when it holds one. The component of the accelerations is the channel's
+// records up to their end, as they stand; the velocities and displacements
+// (each a block after its own caption) are written as a component of
+// their own, with the values as the file writes them. Throws a RecordError when
 // the file is not a whole V2 file: a channel with no "/&" record, text
 // after the last one other than Ctrl-Z padding and blanks, a record 1 that
 // names no channel, a header without its sample count or interval, or a
 // channel that ends before its samples.
-Channels read_csmip_v2(std::string_view bytes, const std::string &source);
+Channels read_csmip_v2(std::string_view bytes, const std::string &source,
+                       Quantity wanted);
 
 // Whether the orientation a V2 header gives names a vertical channel.
 bool is_vertical(std::string_view orientation);

@@ -10,7 +10,8 @@ namespace {
 
 struct Format {
   bool (*is_mine)(std::string_view bytes);
-  Channels (*read)(std::string_view bytes, const std::string &source);
+  Channels (*read)(std::string_view bytes, const std::string &source,
+                   Quantity wanted);
 };
 
 constexpr Format kFormats[] = {
@@ -29,10 +30,11 @@ bool ends_with_nocase(std::string_view name, std::string_view end) {
 
 } // namespace
 
-Channels read_channels(std::string_view bytes, const std::string &source) {
+Channels read_channels(std::string_view bytes, const std::string &source,
+                       Quantity wanted) {
   for (const Format &format : kFormats) {
     if (format.is_mine(bytes)) {
-      return format.read(bytes, source);
+      return format.read(bytes, source, wanted);
     }
   }
   throw RecordError("not a record of a known format");

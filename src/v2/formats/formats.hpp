@@ -12,9 +12,11 @@
 namespace formats {
 
 // The channels of the file `bytes`, named `source` in its record, read by
-// the module that claims it. A file no module claims is refused as "not a
-// record of a known format".
-Channels read_channels(std::string_view bytes, const std::string &source);
+// the module that claims it, each with its series of the quantity `wanted`
+// when it holds one. A file no module claims is refused as "not a record
+// of a known format".
+Channels read_channels(std::string_view bytes, const std::string &source,
+                       Quantity wanted);
 
 // Whether a file of a folder or .zip named `name` is one to read: its
 // extension is one the formats use, in any letter case.
