@@ -18,7 +18,10 @@ channel.
 RRS-N41W.txt, RRS-S49W.txt and RRS-UP.txt are the same channels, one to a
 file, under the names cdmg2csv reads: the two horizontals in channel order,
 then the vertical. expected-table.csv is the table cdmg2csv must write for
-them, worked out here from the values written, not by the program.
+them, worked out here from the values written, not by the program;
+expected-velocity-table.csv and expected-displacement-table.csv are the
+tables of their velocity and displacement blocks (cdmg2csv-v2 -q vel and
+-q dis).
 
 The record numbers, field widths and words come from the two C++ headers
 that describe the layout (src/record_layout.hpp and
@@ -420,9 +423,12 @@ def main():
     write("example-station.v2", file_bytes(station))
     for name, number in FIXED_NAMES:
         write(name, file_bytes(written[number].records))
-    columns = [written[number].blocks["accel"] for _, number in FIXED_NAMES]
-    write("expected-table.csv",
-          expected_table(columns, DT_TEXT, arguments.samples).encode("ascii"))
+    for block, name in (("accel", "expected-table.csv"),
+                        ("veloc", "expected-velocity-table.csv"),
+                        ("displ", "expected-displacement-table.csv")):
+        columns = [written[number].blocks[block] for _, number in FIXED_NAMES]
+        write(name, expected_table(columns, DT_TEXT,
+                                   arguments.samples).encode("ascii"))
 
 
 if __name__ == "__main__":

@@ -70,9 +70,22 @@ Columns choose_columns(const Channels &channels,
     (channel.vertical ? verticals : horizontals).push_back(&channel);
   }
   if (channels.size() != columns.channels.size() || verticals.size() != 1) {
-    throw RecordError(plural(channels.size(), "channel", "channels") + ", " +
-                      std::to_string(verticals.size()) +
-                      " of them vertical; choose three with -c A,B,C: " +
+    std::string counted = plural(channels.size(), "channel", "channels");
+    if (channels.size() == 1) {
+      counted += verticals.empty() ? ", not vertical" : ", vertical";
+    } else {
+      counted += ", " + (verticals.empty() ? std::string("none")
+                                           : std::to_string(verticals.size())) +
+                 " of them vertical";
+    }
+    if (channels.size() < columns.channels.size()) {
+      // One-channel files given as records of their own.
+      throw RecordError(counted + ": " + channel_list(channels) +
+                        "; a table needs three: put the record's "
+                        "one-channel files in a folder or a .zip, or name "
+                        "them together with -r NAME FILE...");
+    }
+    throw RecordError(counted + "; choose three with -c A,B,C: " +
                       channel_list(channels));
   }
   // The channels are in station order already.

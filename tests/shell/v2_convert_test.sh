@@ -48,6 +48,37 @@ expect_run zipped 0 \
 expect_same "$expected" from-zip/building.csv "the table of the .zip"
 no_leftovers "folder and .zip"
 
+# The channels' files given as three records: each refused with the hint;
+# named together with -r, one record, its table beside the first file.
+run separate building/chan001.v2 building/chan002.v2
+expect_status separate 1
+expect_text separate.err "the refusals of one-channel records" \
+  "cdmg2csv-v2: building/chan001.v2: 1 channel, vertical: 1 Up; a table needs three: put the record's one-channel files in a folder or a .zip, or name them together with -r NAME FILE..." \
+  "cdmg2csv-v2: building/chan002.v2: 1 channel, not vertical: 3 Tran; a table needs three: put the record's one-channel files in a folder or a .zip, or name them together with -r NAME FILE..."
+run together -r quake building/chan001.v2 building/chan002.v2 building/CHAN003.V2
+expect_run together 0 \
+  "building/quake.csv: 2 Long, 3 Tran, 1 Up; acceleration in cm/s²; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s" ""
+expect_same "$expected" building/quake.csv "the table of three files named together"
+rm building/quake.csv
+
+# Velocity and displacement: the blocks after the accelerations, each to a
+# table of the same layout.
+run velocity -q vel -d quantities station.v2
+expect_run velocity 0 \
+  "quantities/station.csv: 1 360 Deg, 3 90 Deg, 2 Up; velocity in cm/s; nt 2005; dt 0.010; peak 342.021 at 5.820 s, 309.241 at 5.090 s, 188.698 at 5.790 s" ""
+expect_same "$example/expected-velocity-table.csv" quantities/station.csv \
+  "the velocity table"
+run displacement --quantity=dis -d quantities station.v2
+expect_run displacement 0 \
+  "quantities/station.csv: 1 360 Deg, 3 90 Deg, 2 Up; displacement in cm; nt 2005; dt 0.010; peak 559.239 at 8.060 s, 492.773 at 8.290 s, 314.658 at 7.910 s" ""
+expect_same "$example/expected-displacement-table.csv" quantities/station.csv \
+  "the displacement table"
+awk '/points of veloc data/ { skip = 1 } /^\/&/ { skip = 0 } !skip' station.v2 \
+  >accelerations-only.v2
+run no-velocity -q vel accelerations-only.v2
+expect_run no-velocity 1 "" \
+  "cdmg2csv-v2: accelerations-only.v2: channel 1 (360 Deg, accelerations-only.v2) holds no velocity"
+
 # Six channels: refused with the list, converted with -c; an unknown channel
 # number is refused too.
 {

@@ -56,8 +56,20 @@ TEST(Choose, WithoutMinusCNeedsThreeChannelsOneVertical) {
             "Up, 2 Long, 3 Tran, 4 Up, 5 Long, 6 Tran");
   const Channels one = {channel(2, "Long", false)};
   EXPECT_EQ(refusal([&] { choose_columns(one, std::nullopt, kAcc); }),
-            "1 channel, 0 of them vertical; choose three with -c A,B,C: 2 "
-            "Long");
+            "1 channel, not vertical: 2 Long; a table needs three: put the "
+            "record's one-channel files in a folder or a .zip, or name them "
+            "together with -r NAME FILE...");
+  const Channels two = {channel(1, "Up", true), channel(2, "Long", false)};
+  EXPECT_EQ(refusal([&] { choose_columns(two, std::nullopt, kAcc); }),
+            "2 channels, 1 of them vertical: 1 Up, 2 Long; a table needs "
+            "three: put the record's one-channel files in a folder or a "
+            ".zip, or name them together with -r NAME FILE...");
+  const Channels flat = {channel(1, "360 Deg", false),
+                         channel(2, "90 Deg", false),
+                         channel(3, "180 Deg", false)};
+  EXPECT_EQ(refusal([&] { choose_columns(flat, std::nullopt, kAcc); }),
+            "3 channels, none of them vertical; choose three with -c A,B,C: "
+            "1 360 Deg, 2 90 Deg, 3 180 Deg");
 }
 
 TEST(Choose, MinusCNamesStationNumbersNotRecorderChannels) {
