@@ -21,7 +21,8 @@ then the vertical. expected-table.csv is the table cdmg2csv must write for
 them, worked out here from the values written, not by the program;
 expected-velocity-table.csv and expected-displacement-table.csv are the
 tables of their velocity and displacement blocks (cdmg2csv-v2 -q vel and
--q dis).
+-q dis), and expected-metadata.json the metadata cdmg2csv-v2 writes beside
+the table of `cdmg2csv-v2 -d tables example-station.v2`.
 
 The record numbers, field widths and words come from the two C++ headers
 that describe the layout (src/record_layout.hpp and
@@ -37,6 +38,7 @@ a channel at PATH, for the batch benchmark.
 import argparse
 import dataclasses
 import decimal
+import json
 import math
 import os
 import re
@@ -402,6 +404,50 @@ def example_channel(number, orientation, scale, hz, phase, nt):
                    dt_text=DT_TEXT)
 
 
+def table_peak(table, column):
+    """The largest absolute value a column of the table shows and the time
+    of the first row that shows it, as the table writes them."""
+    best = None
+    for row in table.splitlines():
+        fields = row.split(",")
+        value = abs(decimal.Decimal(fields[column]))
+        if best is None or value > best[0]:
+            best = (value, decimal.Decimal(fields[0]))
+    return best
+
+
+def expected_metadata(written, table):
+    """The metadata cdmg2csv-v2 writes beside the example's table when run
+    as `cdmg2csv-v2 -d tables example-station.v2`: what the generator knows
+    of the station, its channels and the table."""
+    with open(os.path.join(HERE, "..", "..", "CMakeLists.txt")) as f:
+        version = re.search(r"project\(cdmg2csv VERSION ([0-9.]+)",
+                            f.read()).group(1)
+    columns = []
+    for column, (_, number) in enumerate(FIXED_NAMES):
+        value, time, _ = written[number].peaks["accel"]
+        shown_value, shown_time = table_peak(table, column + 1)
+        orientation = [c[1] for c in CHANNELS if c[0] == number][0]
+        columns.append({
+            "column": column + 2, "station_channel": number,
+            "orientation": orientation, "location": None,
+            "file": "example-station.v2", "nt": NT,
+            "header_peak": {"value": float(value), "time": float(time)},
+            "table_peak": {"value": float(shown_value),
+                           "time": float(shown_time)}})
+    return {
+        "program": "cdmg2csv-v2", "version": version,
+        "record": {"path": "example-station.v2", "format": "CSMIP V2"},
+        "station": {"code": "%05d" % EXAMPLE.number, "name": EXAMPLE.name,
+                    "latitude": EXAMPLE.latitude,
+                    "longitude": -EXAMPLE.longitude,
+                    "start_time": EXAMPLE.start_time},
+        "table": {"path": "tables/example-station.csv",
+                  "quantity": "acceleration", "units": "cm/s\u00b2",
+                  "nt": NT, "dt": float(DT_TEXT), "dt_text": DT_TEXT},
+        "columns": columns, "warnings": []}
+
+
 def write(name, data):
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
@@ -427,8 +473,12 @@ def main():
                         ("veloc", "expected-velocity-table.csv"),
                         ("displ", "expected-displacement-table.csv")):
         columns = [written[number].blocks[block] for _, number in FIXED_NAMES]
-        write(name, expected_table(columns, DT_TEXT,
-                                   arguments.samples).encode("ascii"))
+        table = expected_table(columns, DT_TEXT, arguments.samples)
+        write(name, table.encode("ascii"))
+        if block == "accel":
+            write("expected-metadata.json", (json.dumps(
+                expected_metadata(written, table), indent=2,
+                ensure_ascii=False) + "\n").encode("utf-8"))
 
 
 if __name__ == "__main__":

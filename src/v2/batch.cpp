@@ -1,6 +1,9 @@
 // The pool of workers of a batch, and the ordered report of their records.
 #include "batch.hpp"
 
+#include "files.hpp"
+#include "metadata.hpp"
+#include "record_error.hpp"
 #include "stop_signals.hpp"
 
 #include <cerrno>
@@ -147,6 +150,7 @@ private:
   void emit(int descriptor, std::string_view text);
   void show_progress();
   void stop(int signal);
+  bool write_summary();
 
   const std::vector<RecordJob> &jobs_;
   const BatchSettings &settings_;
@@ -159,6 +163,7 @@ private:
   int stop_signal_ = 0;
   int output_error_ = 0; // why standard output could not be written
   bool progress_shown_ = false;
+  std::string summary_rows_; // in the order of the records
   std::chrono::steady_clock::time_point start_;
 };
 
@@ -258,6 +263,10 @@ void Batch::emit(int descriptor, std::string_view text) {
 void Batch::print_ready() {
   while (next_to_print_ < outcomes_.size() && outcomes_[next_to_print_]) {
     for (const RecordOutcome::Piece &piece : outcomes_[next_to_print_]->pieces) {
+      if (piece.stream == RecordOutcome::Stream::kSummary) {
+        summary_rows_ += piece.text;
+        continue;
+      }
       emit(piece.stream == RecordOutcome::Stream::kOutput ? STDOUT_FILENO
                                                           : STDERR_FILENO,
            piece.text);
@@ -290,6 +299,29 @@ void Batch::stop(int signal) {
   for (const auto &[worker, running] : running_) {
     ::kill(worker, SIGTERM);
   }
+}
+
+// Writes the --summary file whole, staged and renamed like a table.
+bool Batch::write_summary() {
+  if (settings_.summary.empty()) {
+    return true;
+  }
+  try {
+    const std::string staged = files::stage_file(
+        files::folder_name(settings_.summary),
+        files::base_name(settings_.summary), summary_header() + summary_rows_);
+    try {
+      files::rename_onto(staged, settings_.summary);
+    } catch (const RecordError &) {
+      files::remove_file(staged);
+      throw;
+    }
+  } catch (const RecordError &error) {
+    std::fprintf(stderr, "cdmg2csv-v2: --summary %s: %s\n",
+                 settings_.summary.c_str(), error.what());
+    return false;
+  }
+  return true;
 }
 
 int Batch::run() {
@@ -331,12 +363,13 @@ int Batch::run() {
   if (stop_signal_ != 0) {
     return stop_signals::exit_status_for(stop_signal_);
   }
+  const bool summary_written = write_summary();
   if (output_error_ != 0) {
     std::fprintf(stderr, "cdmg2csv-v2: standard output: %s\n",
                  std::strerror(output_error_));
     return kWorkerFailed;
   }
-  return failed_ == 0 ? kWorkerSucceeded : kWorkerFailed;
+  return failed_ == 0 && summary_written ? kWorkerSucceeded : kWorkerFailed;
 }
 
 } // namespace

@@ -16,6 +16,7 @@ struct BatchSettings {
   std::string converter; // the cdmg2csv to run
   unsigned jobs = 1;     // workers at a time
   bool progress = false; // a progress line on standard error
+  std::string summary;   // --summary: where the batch's CSV goes, or empty
 };
 
 // Runs the batch and returns the command's exit status: 0 when every

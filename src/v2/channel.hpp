@@ -63,8 +63,10 @@ struct Channel {
   std::array<std::optional<Series>, kQuantities> series;
   Station station;
 
-  // The file of the record the channel came from, as the record names it.
+  // The file of the record the channel came from, as the record names it,
+  // and the name of its format ("CSMIP V2").
   std::string source;
+  std::string format;
   // Channels of one record with the same non-empty key are one channel
   // whose quantities come in files of their own (PEER's .AT2, .VT2, .DT2).
   std::string merge_key;

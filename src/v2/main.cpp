@@ -124,5 +124,6 @@ int main(int argc, char **argv) {
   }
   settings.jobs = options.jobs != 0 ? options.jobs : processors();
   settings.progress = ::isatty(STDERR_FILENO) == 1;
+  settings.summary = options.summary;
   return run_batch(plan_batch(options), settings);
 }

@@ -25,6 +25,8 @@ NAME being the record's name without its extension.
   -r, --record NAME      the FILEs given are one record called NAME (three
                          one-channel files, say)
   -l, --list             list the channels of each record; convert nothing
+      --summary FILE     write FILE, a CSV table of one row for each table
+                         made, once the batch ends
   -j, --jobs N           convert N records at a time (default: one a
                          processor)
   -h, --help             show this help
@@ -43,6 +45,7 @@ namespace {
 
 constexpr unsigned kMostJobs = 1024;
 constexpr int kVersionOption = 256;
+constexpr int kSummaryOption = 257;
 constexpr int kMostStationNumber = 999999;
 
 StationNumbers station_numbers(const char *value) {
@@ -113,6 +116,7 @@ Options parse_options(int argc, char **argv) {
       {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersionOption},
+      {"summary", required_argument, nullptr, kSummaryOption},
       {nullptr, 0, nullptr, 0},
   };
   Options options;
@@ -155,12 +159,20 @@ Options parse_options(int argc, char **argv) {
     case 'h':
       options.action = Options::Action::kHelp;
       return options;
+    case kSummaryOption:
+      if (*optarg == '\0') {
+        throw UsageError("--summary takes a file name");
+      }
+      options.summary = optarg;
+      break;
     case kVersionOption:
       options.action = Options::Action::kVersion;
       return options;
     case ':':
-      throw UsageError(written_option(argv[optind - 1], optopt) +
-                       " needs a value");
+      throw UsageError(
+          (optopt == kSummaryOption ? std::string("--summary")
+                                    : written_option(argv[optind - 1], optopt)) +
+          " needs a value");
     default:
       throw UsageError("unknown option " +
                        written_option(argv[optind - 1], optopt));

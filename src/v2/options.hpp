@@ -17,6 +17,7 @@ struct Options {
   unsigned jobs = 0;                       // -j: 0 for one a processor
   Quantity quantity = Quantity::kAcceleration; // -q
   std::string record_name;                 // -r: the files are one record
+  std::string summary;                     // --summary: a CSV of the batch
   std::vector<std::string> records;
 };
 

@@ -5,6 +5,8 @@
 #include "record_error.hpp"
 #include "stop_signals.hpp"
 
+#include <memory>
+
 namespace {
 
 // Removes a staged file unless it has been renamed into place.
@@ -27,17 +29,32 @@ private:
 
 } // namespace
 
-void place_table(const std::string &folder, const std::string &path,
-                 std::string_view bytes, bool make_folder) {
+void place_together(const std::string &folder,
+                    const std::vector<PlacedFile> &placed, bool make_folder) {
   if (make_folder) {
     files::make_folders(folder);
   }
-  if (files::is_folder_itself(path)) {
-    throw RecordError(path + " is a folder; remove it or write the table "
-                             "elsewhere with -d DIR");
+  for (const PlacedFile &file : placed) {
+    if (files::is_folder_itself(file.path)) {
+      throw RecordError(file.path + " is a folder; remove it or write the "
+                                    "table elsewhere with -d DIR");
+    }
   }
-  Staged staged(files::stage_file(folder, files::base_name(path), bytes));
+  std::vector<std::unique_ptr<Staged>> staged;
+  for (const PlacedFile &file : placed) {
+    staged.push_back(std::make_unique<Staged>(files::stage_file(
+        folder, files::base_name(file.path), file.bytes)));
+  }
   stop_signals::check_stop();
-  files::rename_onto(staged.path(), path);
-  staged.placed();
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    try {
+      files::rename_onto(staged[i]->path(), placed[i].path);
+    } catch (const RecordError &) {
+      for (std::size_t before = 0; before < i; ++before) {
+        files::remove_file(placed[before].path);
+      }
+      throw;
+    }
+    staged[i]->placed();
+  }
 }

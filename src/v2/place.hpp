@@ -6,12 +6,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Places `bytes` as `path` in `folder` (made first, with the folders above
-// it, when `make_folder`). A symbolic link at `path` is replaced, not
-// followed; a folder there is refused. A batch stopped before the rename
-// leaves nothing staged.
-void place_table(const std::string &folder, const std::string &path,
-                 std::string_view bytes, bool make_folder);
+// A file to place: its path and its bytes.
+struct PlacedFile {
+  std::string path;
+  std::string_view bytes;
+};
+
+// Places `placed` in `folder` (made first, with the folders above it, when
+// `make_folder`), together: all are staged before the first is renamed,
+// the renames follow one another in the order given with no check for a
+// stop between them, and should one fail the files placed before it are
+// removed again, so that the last (the table) appears only with the others.
+// A symbolic link at a path is replaced, not followed; a folder there is
+// refused. A batch stopped before the renames leaves nothing staged.
+void place_together(const std::string &folder,
+                    const std::vector<PlacedFile> &placed, bool make_folder);
 
 #endif

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::string_view kTableExtension = ".csv";
+constexpr std::string_view kMetadataExtension = ".json";
 
 // A key that is the same for two paths of one table: the folder resolved
 // when it exists (so "a/../b" and "b" meet), else the folder as written
@@ -105,10 +106,14 @@ namespace {
 // The tables of `job`, named `name` in `folder`.
 void add_tables(RecordJob &job, const Options &options, const std::string &name,
                 const std::string &folder) {
+  const auto table = [&](std::optional<StationNumbers> stations,
+                          const std::string &file) {
+    return TableJob{stations, folder,
+                    files::join(folder, file + std::string(kTableExtension)),
+                    files::join(folder, file + std::string(kMetadataExtension))};
+  };
   if (options.channel_sets.empty()) {
-    job.tables.push_back(
-        {std::nullopt, folder,
-         files::join(folder, name + std::string(kTableExtension))});
+    job.tables.push_back(table(std::nullopt, name));
   }
   for (const StationNumbers &stations : options.channel_sets) {
     std::string file = name;
@@ -116,9 +121,7 @@ void add_tables(RecordJob &job, const Options &options, const std::string &name,
       file += "_" + std::to_string(stations[0]) + "-" +
               std::to_string(stations[1]) + "-" + std::to_string(stations[2]);
     }
-    job.tables.push_back(
-        {stations, folder,
-         files::join(folder, file + std::string(kTableExtension))});
+    job.tables.push_back(table(stations, file));
   }
 }
 

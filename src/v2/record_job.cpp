@@ -4,6 +4,7 @@
 #include "convert.hpp"
 #include "files.hpp"
 #include "formats/formats.hpp"
+#include "metadata.hpp"
 #include "place.hpp"
 #include "record_error.hpp"
 #include "record_sources.hpp"
@@ -177,25 +178,35 @@ std::string summary_line(const std::string &table, const Columns &columns,
   return line;
 }
 
-// Makes one table of the record; returns its summary line.
+// Makes one table of the record, with its metadata beside it; returns its
+// summary line.
 std::string make_table(const RecordJob &job, const TableJob &table,
                        const Channels &channels, Scratch &scratch,
                        const std::string &converter, RecordOutcome &outcome) {
-  const Columns columns =
-      choose_columns(channels, table.stations, job.quantity);
-  check_columns(columns);
-  const std::int64_t rows = common_rows(columns);
-  const std::string converted =
-      first_rows(convert_with_cdmg2csv(converter, scratch.path(), columns),
-                 rows);
-  const ColumnPeaks peaks = column_peaks(converted);
-  for (const std::string &warning : table_warnings(columns, rows, peaks)) {
+  TableFacts facts;
+  facts.record = job.record;
+  facts.table = table.path;
+  facts.columns = choose_columns(channels, table.stations, job.quantity);
+  check_columns(facts.columns);
+  facts.rows = common_rows(facts.columns);
+  const std::string converted = first_rows(
+      convert_with_cdmg2csv(converter, scratch.path(), facts.columns),
+      facts.rows);
+  facts.peaks = column_peaks(converted);
+  facts.warnings = table_warnings(facts.columns, facts.rows, facts.peaks);
+  for (const std::string &warning : facts.warnings) {
     outcome.print(RecordOutcome::Stream::kError,
                   std::string(kProgram) + std::string(kWarning) + job.record +
                       ": " + warning + "\n");
   }
-  place_table(table.folder, table.path, converted, job.make_folder);
-  return summary_line(table.path, columns, rows, peaks);
+  const nlohmann::ordered_json metadata = table_metadata(facts);
+  const std::string metadata_file = metadata_text(metadata);
+  // The metadata goes first, so that a table never stands without it.
+  place_together(table.folder,
+                 {{table.metadata_path, metadata_file}, {table.path, converted}},
+                 job.make_folder);
+  outcome.print(RecordOutcome::Stream::kSummary, summary_row(metadata));
+  return summary_line(table.path, facts.columns, facts.rows, facts.peaks);
 }
 
 } // namespace

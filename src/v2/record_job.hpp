@@ -16,6 +16,7 @@ struct TableJob {
   std::optional<StationNumbers> stations; // -c, or the default rule
   std::string folder;                     // where the table goes
   std::string path;                       // the table, as reports show it
+  std::string metadata_path;              // NAME.json beside it
 };
 
 struct RecordJob {
@@ -32,7 +33,8 @@ struct RecordJob {
 
 // What a record job printed, in order, and whether it all succeeded.
 struct RecordOutcome {
-  enum class Stream : char { kOutput = 'o', kError = 'e' };
+  // Standard output, standard error, and a row of the batch's --summary.
+  enum class Stream : char { kOutput = 'o', kError = 'e', kSummary = 's' };
   struct Piece {
     Stream stream;
     std::string text;

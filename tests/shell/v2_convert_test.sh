@@ -25,6 +25,31 @@ expect_run station 0 "./station.csv: $station_line" ""
 expect_same by-hand/table.csv station.csv "the table of the station file"
 no_leftovers station
 
+# Beside the table, its metadata: exactly what the example's generator
+# knows of the station, its channels and the table.
+mkdir metadata
+cp "$example/example-station.v2" metadata/
+(cd metadata && run example -d tables example-station.v2)
+expect_status metadata/example 0
+expect_same "$example/expected-metadata.json" metadata/tables/example-station.json \
+  "the metadata of the example"
+
+# --summary: one row for each table made, in the order of the records,
+# none for a record that failed; the same fields as the metadata.
+cp "$example/example-station.v2" metadata/second.v2
+head -c 170000 station.v2 >metadata/cut.v2
+(cd metadata && run summary -j 2 -d summed --summary batch.csv \
+  example-station.v2 cut.v2 second.v2)
+expect_status metadata/summary 1
+[ "$(wc -l <metadata/batch.csv)" -eq 3 ] ||
+  fail "the summary does not hold a header and two rows: $(cat metadata/batch.csv)"
+head -n 1 metadata/batch.csv | grep -q '^table,record,format,station,station_name,latitude,longitude,start_time,quantity,units,nt,dt,column2_station_channel,' ||
+  fail "the summary's header row: $(head -n 1 metadata/batch.csv)"
+sed -n '2p' metadata/batch.csv | grep -q '^summed/example-station.csv,example-station.v2,CSMIP V2,99999,"Synthetic Free-Field Station, made by make_v2_example.py",45.0,-120.0,"12/12/26, 10:34: 1.0 UTC",acceleration,cm/s²,2005,0.01,1,360 Deg,,example-station.v2,2005,-546.851,3.56,546.851,3.56,' ||
+  fail "the summary's first row: $(sed -n 2p metadata/batch.csv)"
+sed -n '3p' metadata/batch.csv | grep -q '^summed/second.csv,second.v2,' ||
+  fail "the summary's second row: $(sed -n 3p metadata/batch.csv)"
+
 # One-channel files, cut from the station file and renamed as a building's:
 # channel 1 Up, channel 2 Long, channel 3 Tran, in files whose numbers are
 # not the channel numbers and whose extensions differ in case.
@@ -299,4 +324,5 @@ missing-value|station.v2 -d|-d needs a value
 bad-quantity|-q acceleration station.v2|-q takes acc, vel or dis
 two-names|-r a -r b x.AT2|-r may be given once: its files are one record
 CASES
+all_metadata_valid "the tables of this test"
 echo "$test_name: passed"

@@ -70,3 +70,15 @@ no_leftovers() {
   left=$(find "$work" -name '.*.csv.*' -print -quit)
   [ -z "$left" ] || fail "$1: a staged table left behind: $left"
 }
+
+# all_metadata_valid WHAT: every metadata file the test's runs wrote (at
+# least one) matches the schema in docs/.
+all_metadata_valid() {
+  local count
+  count=$(find "$work" -name '*.json' -printf x | wc -c)
+  [ "$count" -gt 0 ] || fail "$1: no metadata file to check"
+  find "$work" -name '*.json' -print0 |
+    xargs -0 -r /usr/bin/python3 "$source_dir/tests/shell/validate_metadata.py" \
+      "$source_dir/docs/table-metadata.schema.json" >"$scratch/schema.txt" ||
+    fail "$1: metadata that does not match the schema: $(cat "$scratch/schema.txt")"
+}

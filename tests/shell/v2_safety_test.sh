@@ -30,10 +30,10 @@ fingerprint . >"$scratch/before.sums"
 run dash-delete -- -delete
 expect_run dash-delete 0 "./-delete.csv: $station_line" ""
 expect_same "$expected" ./-delete.csv "the table of the folder -delete"
-rm ./-delete.csv
+rm ./-delete.csv ./-delete.json
 run dot-delete ./-delete
 expect_run dot-delete 0 "./-delete.csv: $station_line" ""
-rm ./-delete.csv dash-delete.* dot-delete.*
+rm ./-delete.csv ./-delete.json dash-delete.* dot-delete.*
 fingerprint . >"$scratch/after.sums"
 expect_same "$scratch/before.sums" "$scratch/after.sums" "the files beside the folder -delete"
 
@@ -56,7 +56,7 @@ for name in "${names[@]}"; do
   lines+=("odd/$name.csv: $station_line")
 done
 expect_text odd-names.out "the summary lines of the odd names" "${lines[@]}"
-[ "$(find odd -type f -printf x | wc -c)" -eq "${#names[@]}" ] ||
+[ "$(find odd -type f -name '*.csv' -printf x | wc -c)" -eq "${#names[@]}" ] ||
   fail "not one table for each odd name"
 
 # The table's name taken by a folder: refused, the folder untouched. Taken
@@ -149,4 +149,5 @@ expect_text limits.err "the refusals for size and kind" \
   "cdmg2csv-v2: table.v2: not a record of a known format" \
   "cdmg2csv-v2: missing.v2: no such file or folder"
 no_leftovers "records refused for their size or kind"
+all_metadata_valid "the tables of this test"
 echo "$test_name: passed"

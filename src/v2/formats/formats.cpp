@@ -9,13 +9,14 @@ namespace formats {
 namespace {
 
 struct Format {
+  const char *name;
   bool (*is_mine)(std::string_view bytes);
   Channels (*read)(std::string_view bytes, const std::string &source,
                    Quantity wanted);
 };
 
 constexpr Format kFormats[] = {
-    {csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
+    {"CSMIP V2", csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
 };
 
 // Extensions of the files of a folder or .zip that are read.
@@ -34,7 +35,11 @@ Channels read_channels(std::string_view bytes, const std::string &source,
                        Quantity wanted) {
   for (const Format &format : kFormats) {
     if (format.is_mine(bytes)) {
-      return format.read(bytes, source, wanted);
+      Channels channels = format.read(bytes, source, wanted);
+      for (Channel &channel : channels) {
+        channel.format = format.name;
+      }
+      return channels;
     }
   }
   throw RecordError("not a record of a known format");
