@@ -119,10 +119,10 @@ TEST(CsmipV2Header, VelocityAndDisplacementAsComponentsOfTheirOwn) {
   EXPECT_EQ(records[45], written.after[0]);
   EXPECT_EQ(records[46], " 0.10000 0.20000 0.30000 -100.40000 0.50000 "
                          "0.60000 0.70000 0.80000");
-  const Series &displacement =
-      *only_channel(bytes, Quantity::kDisplacement).of(Quantity::kDisplacement);
-  EXPECT_EQ(displacement.nt, 7);
-  EXPECT_EQ(displacement.values, 7);
+  const Channel displacements = only_channel(bytes, Quantity::kDisplacement);
+  ASSERT_TRUE(displacements.of(Quantity::kDisplacement));
+  EXPECT_EQ(displacements.of(Quantity::kDisplacement)->nt, 7);
+  EXPECT_EQ(displacements.of(Quantity::kDisplacement)->values, 7);
   // A channel without the blocks holds neither.
   EXPECT_FALSE(only_channel(V2Channel{}.text(), Quantity::kDisplacement)
                    .of(Quantity::kDisplacement));
