@@ -20,36 +20,46 @@ constexpr std::size_t kRowWidth = kTimeWidth + 3 * (1 + kSampleWidth);
 constexpr double kPeakTolerance = 0.0011;
 constexpr double kTimeSlack = 1e-9;
 constexpr int kShownDecimals = 3;
+constexpr std::size_t kFieldDecimals = kShownDecimals;
 
 constexpr double kThousandths = 1000.0;
 
-// The number a field shows, in thousandths: a field is blanks, an optional
+// Adds the digits of [c, end) to `value`; false when one is no digit.
+bool add_digits(const char *c, const char *const end, std::int64_t &value) {
+  for (; c != end; ++c) {
+    const auto digit = static_cast<unsigned>(*c - '0');
+    if (digit > 9) {
+      return false;
+    }
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+// The number a field of `row` shows, in thousandths: blanks, an optional
 // minus sign, digits, a point and three decimals, as cdmg2csv renders it;
 // nothing for asterisks, inf and nan.
 std::optional<std::int64_t> field_thousandths(std::string_view row,
                                               std::size_t begin,
                                               std::size_t width) {
-  if (row.size() < begin + width) {
+  if (row.size() < begin + width || width <= kFieldDecimals + 1) {
     return std::nullopt;
   }
-  std::string_view field = text::trim(row.substr(begin, width));
-  const bool negative = !field.empty() && field.front() == '-';
+  const char *c = row.data() + begin;
+  const char *const point = c + width - kFieldDecimals - 1;
+  if (*point != '.') {
+    return std::nullopt;
+  }
+  while (c != point && *c == ' ') {
+    ++c;
+  }
+  const bool negative = c != point && *c == '-';
   if (negative) {
-    field.remove_prefix(1);
+    ++c;
   }
   std::int64_t value = 0;
-  int decimals = -1;
-  for (const char c : field) {
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-      decimals += decimals >= 0 ? 1 : 0;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (decimals != kShownDecimals) {
+  if (c == point || !add_digits(c, point, value) ||
+      !add_digits(point + 1, point + 1 + kFieldDecimals, value)) {
     return std::nullopt;
   }
   return negative ? -value : value;
@@ -59,7 +69,7 @@ std::string shown(double value) { return text::fixed(value, kShownDecimals); }
 
 } // namespace
 
-std::string first_rows(const std::string &table, std::int64_t rows) {
+std::string first_rows(std::string table, std::int64_t rows) {
   std::size_t end = 0;
   for (std::int64_t row = 0; row < rows; ++row) {
     const std::size_t feed = table.find('\n', end);
@@ -70,7 +80,8 @@ std::string first_rows(const std::string &table, std::int64_t rows) {
     }
     end = feed + 1;
   }
-  return table.substr(0, end);
+  table.resize(end);
+  return table;
 }
 
 ColumnPeaks column_peaks(std::string_view table) {
@@ -79,8 +90,11 @@ ColumnPeaks column_peaks(std::string_view table) {
     std::int64_t time = 0;
   };
   std::array<Peak, 3> peaks{};
-  for (const text::Record &record : text::records(table)) {
-    const std::string_view row = record.text;
+  for (std::size_t begin = 0; begin < table.size();) {
+    const std::size_t feed = table.find('\n', begin);
+    const std::string_view row = table.substr(
+        begin, feed == std::string_view::npos ? feed : feed - begin);
+    begin = feed == std::string_view::npos ? table.size() : feed + 1;
     if (row.size() != kRowWidth) {
       continue;
     }

@@ -22,7 +22,7 @@ using ColumnPeaks = std::array<std::optional<ColumnPeak>, 3>;
 
 // The first `rows` rows of cdmg2csv's `table`. Throws a RecordError when
 // the table has fewer.
-std::string first_rows(const std::string &table, std::int64_t rows);
+std::string first_rows(std::string table, std::int64_t rows);
 
 // The peak of each sample column of `table`.
 ColumnPeaks column_peaks(std::string_view table);

@@ -37,6 +37,27 @@ std::vector<Record> records(std::string_view bytes) {
   return result;
 }
 
+std::string_view first_nonblank_record(std::string_view bytes) {
+  std::size_t begin = 0;
+  while (begin < bytes.size()) {
+    const std::size_t feed = bytes.find('\n', begin);
+    std::string_view record = bytes.substr(
+        begin, feed == std::string_view::npos ? feed : feed - begin);
+    if (feed != std::string_view::npos && !record.empty() &&
+        record.back() == '\r') {
+      record.remove_suffix(1);
+    }
+    if (!trim(record).empty()) {
+      return record;
+    }
+    if (feed == std::string_view::npos) {
+      break;
+    }
+    begin = feed + 1;
+  }
+  return {};
+}
+
 std::size_t find_nocase(std::string_view haystack, std::string_view needle,
                         std::size_t from) {
   if (needle.size() > haystack.size()) {

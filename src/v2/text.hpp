@@ -24,6 +24,10 @@ struct Record {
 // The records of `bytes`; a last record without a line end counts too.
 std::vector<Record> records(std::string_view bytes);
 
+// The text of the first record of `bytes` that holds more than blanks and
+// tabs, without its line end; empty when there is none. Reads no further.
+std::string_view first_nonblank_record(std::string_view bytes);
+
 // Where `needle` first stands in `haystack` from `from` on, in any letter
 // case; npos when nowhere.
 std::size_t find_nocase(std::string_view haystack, std::string_view needle,

@@ -9,6 +9,7 @@
 #include "text_filters.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 
@@ -18,6 +19,22 @@ namespace {
 namespace v2 = csmip_v2_layout;
 
 using text::Record;
+
+// The records of one channel: a view into the records of the whole file.
+class ChannelRecords {
+public:
+  ChannelRecords(const std::vector<Record> &all, std::size_t first,
+                 std::size_t end)
+      : first_(all.data() + first), size_(end - first) {}
+  std::size_t size() const { return size_; }
+  const Record &operator[](std::size_t index) const { return first_[index]; }
+  const Record &front() const { return first_[0]; }
+  const Record &back() const { return first_[size_ - 1]; }
+
+private:
+  const Record *first_;
+  std::size_t size_;
+};
 
 constexpr std::string_view kAccelerogram = "accelerogram";
 constexpr std::string_view kEquals = "=";
@@ -164,21 +181,44 @@ std::optional<PeakRecord> peak_record(std::string_view record) {
                     std::string(text::trim(rest.substr(value_end, at - value_end)))};
 }
 
+// What a byte is to the scans of a block of samples.
+enum ByteClass : unsigned char {
+  kOrdinary = 0,
+  kSeparator = 1, // ends a value: blank, tab, comma, line end
+  kSign = 2,
+  kWordLetter = 4, // a letter that no number holds: not E or D
+};
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (const char separator : {' ', '\t', ',', '\n', '\r'}) {
+    classes[static_cast<unsigned char>(separator)] = kSeparator;
+  }
+  classes['+'] = kSign;
+  classes['-'] = kSign;
+  for (unsigned char letter = 'a'; letter <= 'z'; ++letter) {
+    if (letter != 'e' && letter != 'd') {
+      classes[letter] = kWordLetter;
+      classes[letter - 'a' + 'A'] = kWordLetter;
+    }
+  }
+  return classes;
+}();
+
+unsigned char byte_class(char c) {
+  return kByteClasses[static_cast<unsigned char>(c)];
+}
+
 // Whether a record after the samples starts another block: the caption of
 // the velocities or displacements holds words, while samples hold only
 // digits, signs, points and exponent letters.
 bool is_caption(std::string_view record) {
   for (const char c : record) {
-    const char letter = static_cast<char>(c | ' '); // lower case, for letters
-    if (letter >= 'a' && letter <= 'z' && letter != 'e' && letter != 'd') {
+    if (byte_class(c) == kWordLetter) {
       return true;
     }
   }
   return false;
-}
-
-bool is_separator(char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r';
 }
 
 // Calls `take` with each value `samples` holds, as cdmg2csv reads them:
@@ -190,16 +230,17 @@ template <typename Take> void for_each_value(std::string_view samples, Take take
   std::size_t at = 0;
   std::string parted;
   while (at < samples.size()) {
-    if (is_separator(samples[at])) {
+    if (byte_class(samples[at]) == kSeparator) {
       ++at;
       continue;
     }
-    std::size_t end = at;
+    std::size_t end = at + 1;
     bool inner_sign = false;
-    while (end < samples.size() && !is_separator(samples[end])) {
-      inner_sign = inner_sign ||
-                   (end > at && (samples[end] == '-' || samples[end] == '+'));
-      ++end;
+    for (unsigned char kind = 0;
+         end < samples.size() &&
+         (kind = byte_class(samples[end])) != kSeparator;
+         ++end) {
+      inner_sign = inner_sign || kind == kSign;
     }
     const std::string_view word = samples.substr(at, end - at);
     at = end;
@@ -226,13 +267,13 @@ std::int64_t count_values(std::string_view samples) {
 }
 
 // The record with 1-based number `number` of a channel.
-const Record &record_at(const std::vector<Record> &records, int number) {
+const Record &record_at(const ChannelRecords &records, int number) {
   return records[static_cast<std::size_t>(number - 1)];
 }
 
 // What records 5, 6 and 7 say of the station: "Start time: 12/20/22,
 // 10:34: 1.0 UTC", "Station No. 89486   40.585N, 124.146W" and its name.
-Station read_station(const std::vector<Record> &records) {
+Station read_station(const ChannelRecords &records) {
   Station station;
   const std::string_view start = record_at(records, v2::kStartTimeRecord).text;
   const std::size_t time = text::find_nocase(start, v2::kStartTimeWords);
@@ -295,7 +336,7 @@ std::optional<Quantity> caption_quantity(std::string_view caption) {
 
 // The record after the block of samples that starts at record `first`
 // (0-based): the next caption, the "/&" record or the end.
-std::size_t block_end(const std::vector<Record> &records, std::size_t first) {
+std::size_t block_end(const ChannelRecords &records, std::size_t first) {
   std::size_t end = first;
   while (end < records.size() && !ends_channel(records[end].text) &&
          !is_caption(records[end].text)) {
@@ -306,7 +347,7 @@ std::size_t block_end(const std::vector<Record> &records, std::size_t first) {
 
 // The bytes of records [first, end).
 std::string_view block_bytes(std::string_view bytes,
-                             const std::vector<Record> &records,
+                             const ChannelRecords &records,
                              std::size_t first, std::size_t end) {
   const std::size_t begin =
       first < records.size() ? records[first].begin : records.back().next;
@@ -318,7 +359,7 @@ std::string_view block_bytes(std::string_view bytes,
 // The velocities or displacements after `caption` (0-based record), as a
 // component of their own: the channel's title and interval, the block's
 // count (from its caption, else record 16's) and its values as written.
-Series later_series(std::string_view bytes, const std::vector<Record> &records,
+Series later_series(std::string_view bytes, const ChannelRecords &records,
                     std::size_t caption, std::size_t end,
                     const Channel &channel, std::int64_t header_nt,
                     int peak_record_number) {
@@ -341,7 +382,7 @@ Series later_series(std::string_view bytes, const std::vector<Record> &records,
 
 // Reads the header of the channel made of `records` of `bytes`, and the
 // block of the quantity `wanted`.
-Channel read_channel(std::string_view bytes, const std::vector<Record> &records,
+Channel read_channel(std::string_view bytes, const ChannelRecords &records,
                      const std::string &source, Quantity wanted) {
   Channel channel;
   channel.source = source;
@@ -437,15 +478,9 @@ Channel read_channel(std::string_view bytes, const std::vector<Record> &records,
 } // namespace
 
 bool is_csmip_v2(std::string_view bytes) {
-  for (const Record &record : text::records(bytes)) {
-    if (is_blank_record(record.text)) {
-      continue;
-    }
-    return text::find_nocase(record.text, kAccelerogram) !=
-               std::string_view::npos ||
-           channel_mark(record.text).has_value();
-  }
-  return false;
+  const std::string_view first = text::first_nonblank_record(bytes);
+  return text::find_nocase(first, kAccelerogram) != std::string_view::npos ||
+         channel_mark(first).has_value();
 }
 
 Channels read_csmip_v2(std::string_view bytes, const std::string &source,
@@ -467,9 +502,7 @@ Channels read_csmip_v2(std::string_view bytes, const std::string &source,
     while (end < all.size() && !ends_channel(all[end].text)) {
       ++end;
     }
-    const std::vector<Record> records(all.begin() + static_cast<std::ptrdiff_t>(at),
-                                      all.begin() + static_cast<std::ptrdiff_t>(
-                                          end < all.size() ? end + 1 : end));
+    const ChannelRecords records(all, at, end < all.size() ? end + 1 : end);
     if (end == all.size()) {
       const auto mark = channel_mark(records.front().text);
       if (!mark) {
