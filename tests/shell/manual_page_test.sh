@@ -2,13 +2,15 @@
 # The manual pages render without a warning from groff (and from mandoc's
 # checker where mandoc is installed); cdmg2csv's has every section a reader
 # looks for, and its example session is what the program really prints.
-#   manual_page_test.sh SOURCE_DIR
+#   manual_page_test.sh BUILD_DIR SOURCE_DIR
 # shellcheck source=tests/shell/helpers.sh
 source "$(dirname "$0")/helpers.sh"
-source_dir=$1
+build_dir=$1
+source_dir=$2
 page=$source_dir/man/cdmg2csv.1
 
-for checked in "$page" "$source_dir/man/cdmg2csv-v2.1"; do
+for checked in "$page" "$source_dir/man/cdmg2csv-v2.1" \
+  "$source_dir/man/cdmg2csv-plot.1"; do
   groff -man -ww -z "$checked" >"$scratch/groff.txt" 2>&1 ||
     fail "groff failed on $checked: $(cat "$scratch/groff.txt")"
   [ ! -s "$scratch/groff.txt" ] ||
@@ -42,4 +44,5 @@ sed -n '/^\.SH EXAMPLES/,$p' "$page" | sed -n '/^\.EX/,/^\.EE/p' |
 } >"$scratch/expected-session"
 expect_same "$scratch/expected-session" "$scratch/session" \
   "the session under EXAMPLES"
+
 echo "$test_name: passed"
