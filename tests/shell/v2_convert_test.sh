@@ -321,6 +321,11 @@ zero-channel|-c 0,1,2 station.v2|-c takes three station channel numbers: A,B,C
 unknown-option|-x station.v2|unknown option -x
 unknown-long-option|station.v2 --colour=red|unknown option --colour
 missing-value|station.v2 -d|-d needs a value
+missing-long-value|station.v2 --dir|--dir needs a value
+missing-summary|station.v2 --summary|--summary needs a value
+value-not-taken|--help=yes station.v2|--help takes no value
+version-value|station.v2 --version=2|--version takes no value
+grouped-unknown|--summary=s.csv -xl station.v2|unknown option -x
 bad-quantity|-q acceleration station.v2|-q takes acc, vel or dis
 two-names|-r a -r b x.AT2|-r may be given once: its files are one record
 CASES
