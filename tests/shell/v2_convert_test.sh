@@ -80,6 +80,16 @@ expect_status separate 1
 expect_text separate.err "the refusals of one-channel records" \
   "cdmg2csv-v2: building/chan001.v2: 1 channel, vertical: 1 Up; a table needs three: put the record's one-channel files in a folder or a .zip, or name them together with -r NAME FILE..." \
   "cdmg2csv-v2: building/chan002.v2: 1 channel, not vertical: 3 Tran; a table needs three: put the record's one-channel files in a folder or a .zip, or name them together with -r NAME FILE..."
+# Two of the three in a folder, or named together: too few, and no advice to
+# put them together, as they are.
+mkdir two-of-three
+cp building/chan001.v2 building/chan002.v2 two-of-three/
+run two-folder two-of-three
+run two-named -r two building/chan001.v2 building/chan002.v2
+expect_run two-folder 1 "" \
+  "cdmg2csv-v2: two-of-three: 2 channels, 1 of them vertical: 1 Up, 3 Tran; a table needs three"
+expect_run two-named 1 "" \
+  "cdmg2csv-v2: two: 2 channels, 1 of them vertical: 1 Up, 3 Tran; a table needs three"
 run together -r quake building/chan001.v2 building/chan002.v2 building/CHAN003.V2
 expect_run together 0 \
   "building/quake.csv: 2 Long, 3 Tran, 1 Up; acceleration in cm/s²; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s" ""
