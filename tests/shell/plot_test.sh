@@ -42,12 +42,17 @@ expect_picture no-first-column.png
 # awk assignment.
 cp example.csv ./-dash.csv
 cp example.csv 'a=b.csv'
-"$plot" -- -dash.csv '|pipe.png' 2>err.txt || fail "cdmg2csv-plot -dash.csv failed"
+"$plot" --script pipe.gp -- -dash.csv '|pipe.png' 2>err.txt ||
+  fail "cdmg2csv-plot -dash.csv failed"
+expect_picture './|pipe.png'
+# The script kept, run again without a name, draws the same file again.
+rm './|pipe.png'
+gnuplot pipe.gp 2>err.txt || fail "the kept script did not run: $(cat err.txt)"
 expect_picture './|pipe.png'
 "$plot" 'a=b.csv' </dev/null 2>err.txt || fail "cdmg2csv-plot a=b.csv failed"
 expect_picture 'a=b.png'
 [ ! -s err.txt ] || fail "cdmg2csv-plot warned: $(cat err.txt)"
-rm ./-dash.csv './|pipe.png' 'a=b.csv' 'a=b.png'
+rm ./-dash.csv './|pipe.png' pipe.gp 'a=b.csv' 'a=b.png'
 
 # Metadata beside the table that is not of cdmg2csv-v2, or of another
 # table: left out with a warning, the table drawn as one of cdmg2csv.
