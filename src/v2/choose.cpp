@@ -46,7 +46,7 @@ std::string channel_list(const Channels &channels) {
 
 Columns choose_columns(const Channels &channels,
                        const std::optional<StationNumbers> &wanted,
-                       Quantity quantity) {
+                       Quantity quantity, RecordForm form) {
   Columns columns;
   columns.quantity = quantity;
   if (wanted) {
@@ -79,11 +79,17 @@ Columns choose_columns(const Channels &channels,
                  " of them vertical";
     }
     if (channels.size() < columns.channels.size()) {
-      // One-channel files given as records of their own.
-      throw RecordError(counted + ": " + channel_list(channels) +
-                        "; a table needs three: put the record's "
-                        "one-channel files in a folder or a .zip, or name "
-                        "them together with -r NAME FILE...");
+      const std::string refusal =
+          counted + ": " + channel_list(channels) + "; a table needs three";
+      if (form == RecordForm::kLoneFile) {
+        // Most likely one of a record's one-channel files, given as a
+        // record of its own.
+        throw RecordError(refusal +
+                          ": put the record's one-channel files in a folder "
+                          "or a .zip, or name them together with -r NAME "
+                          "FILE...");
+      }
+      throw RecordError(refusal);
     }
     throw RecordError(counted + "; choose three with -c A,B,C: " +
                       channel_list(channels));

@@ -21,11 +21,16 @@ void order_and_check_unique(Channels &channels);
 // "1 360 Deg, 2 Up, 3 90 Deg": the channels as a refusal lists them.
 std::string channel_list(const Channels &channels);
 
+// How a record was given: one file alone, or several files (a folder, a
+// .zip, the files named together with -r). Of a file alone with fewer than
+// three channels, the refusal says how to give its sibling files with it.
+enum class RecordForm { kLoneFile, kFiles };
+
 // The columns of a table of `quantity`: `wanted` by station number, or the
 // default rule. Throws a RecordError that says why and what to do.
 Columns choose_columns(const Channels &channels,
                        const std::optional<StationNumbers> &wanted,
-                       Quantity quantity);
+                       Quantity quantity, RecordForm form);
 
 // Refuses columns that do not make one table: a channel that does not hold
 // the quantity, one with no sample, a block that holds more or fewer

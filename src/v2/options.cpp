@@ -44,6 +44,7 @@ error, 128 and the signal's number when interrupted (130), terminated
 namespace {
 
 constexpr unsigned kMostJobs = 1024;
+constexpr const char *kShortOptions = ":d:c:lj:q:r:h";
 constexpr int kVersionOption = 256;
 constexpr int kSummaryOption = 257;
 constexpr int kMostStationNumber = 999999;
@@ -94,14 +95,27 @@ unsigned job_count(const char *value) {
   return static_cast<unsigned>(*number);
 }
 
+// Whether CODE is one of the options: for getopt_long's '?', the sign that
+// a long option was given a value it does not take, as a known option
+// errs with '?' in no other way.
+bool is_known_option(int code) {
+  return code == kVersionOption || code == kSummaryOption ||
+         (code > 0 && code != ':' && code < kVersionOption &&
+          std::strchr(kShortOptions, code) != nullptr);
+}
+
 // The option as the user wrote it, for a message: "--colour" of
-// "--colour=red", or "-x".
-std::string written_option(const char *argument, int short_option) {
-  if (short_option != 0) {
-    return std::string("-") + static_cast<char>(short_option);
+// "--colour=red" or "--dir", else "-x". getopt_long has left ARGUMENT
+// (argv[optind - 1]) as the argument that held a long option; a short one
+// is named by its letter alone, since it may stand in a group ("-xl") that
+// getopt_long has not left yet.
+std::string written_option(const char *argument, bool long_form,
+                           int short_option) {
+  if (long_form) {
+    const std::string_view text(argument);
+    return std::string(text.substr(0, text.find('=')));
   }
-  const std::string_view text(argument);
-  return std::string(text.substr(0, text.find('=')));
+  return std::string("-") + static_cast<char>(short_option);
 }
 
 } // namespace
@@ -124,7 +138,7 @@ Options parse_options(int argc, char **argv) {
   optind = 1;
   for (;;) {
     const int option =
-        getopt_long(argc, argv, ":d:c:lj:q:r:h", kLongOptions, nullptr);
+        getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
     if (option == -1) {
       break;
     }
@@ -168,14 +182,22 @@ Options parse_options(int argc, char **argv) {
     case kVersionOption:
       options.action = Options::Action::kVersion;
       return options;
-    case ':':
-      throw UsageError(
-          (optopt == kSummaryOption ? std::string("--summary")
-                                    : written_option(argv[optind - 1], optopt)) +
-          " needs a value");
+    case ':': {
+      // A value is missing only at the end of an argument, which
+      // getopt_long has left, whichever form the option had.
+      const char *argument = argv[optind - 1];
+      throw UsageError(written_option(argument,
+                                      std::strncmp(argument, "--", 2) == 0,
+                                      optopt) +
+                       " needs a value");
+    }
     default:
+      if (is_known_option(optopt)) {
+        throw UsageError(written_option(argv[optind - 1], true, optopt) +
+                         " takes no value");
+      }
       throw UsageError("unknown option " +
-                       written_option(argv[optind - 1], optopt));
+                       written_option(argv[optind - 1], optopt == 0, optopt));
     }
   }
   for (int i = optind; i < argc; ++i) {

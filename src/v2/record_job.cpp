@@ -94,9 +94,15 @@ void join_and_number(Channels &channels) {
   channels = std::move(joined);
 }
 
+// The channels of a record and how it was given.
+struct RecordChannels {
+  Channels channels;
+  RecordForm form = RecordForm::kFiles;
+};
+
 // The channels of every file of the record, in station order, each with
 // its series of the job's quantity when it holds one.
-Channels read_record_channels(const RecordJob &job) {
+RecordChannels read_record_channels(const RecordJob &job) {
   const RecordSources sources = record_sources(job);
   Channels channels;
   for (const SourceFile &file : sources.files) {
@@ -112,7 +118,9 @@ Channels read_record_channels(const RecordJob &job) {
   }
   join_and_number(channels);
   order_and_check_unique(channels);
-  return channels;
+  return {std::move(channels), job.files.empty() && sources.single_file
+                                   ? RecordForm::kLoneFile
+                                   : RecordForm::kFiles};
 }
 
 // One line of -l: "4 Up; location ...; recorder C1002 channel 1; nt 801;
@@ -181,12 +189,13 @@ std::string summary_line(const std::string &table, const Columns &columns,
 // Makes one table of the record, with its metadata beside it; returns its
 // summary line.
 std::string make_table(const RecordJob &job, const TableJob &table,
-                       const Channels &channels, Scratch &scratch,
+                       const RecordChannels &record, Scratch &scratch,
                        const std::string &converter, RecordOutcome &outcome) {
   TableFacts facts;
   facts.record = job.record;
   facts.table = table.path;
-  facts.columns = choose_columns(channels, table.stations, job.quantity);
+  facts.columns = choose_columns(record.channels, table.stations, job.quantity,
+                                 record.form);
   check_columns(facts.columns);
   facts.rows = common_rows(facts.columns);
   const std::string converted = first_rows(
@@ -234,15 +243,15 @@ RecordOutcome run_record(const RecordJob &job, const std::string &converter) {
   if (!job.list && job.tables.empty()) {
     return outcome;
   }
-  Channels channels;
+  RecordChannels record;
   try {
-    channels = read_record_channels(job);
+    record = read_record_channels(job);
   } catch (const RecordError &error) {
     outcome.fail(job.record, error.what());
     return outcome;
   }
   if (job.list) {
-    for (const Channel &channel : channels) {
+    for (const Channel &channel : record.channels) {
       outcome.print(RecordOutcome::Stream::kOutput,
                     job.record + ": " + listing_line(channel, job.quantity) +
                         "\n");
@@ -253,10 +262,9 @@ RecordOutcome run_record(const RecordJob &job, const std::string &converter) {
   for (const TableJob &table : job.tables) {
     stop_signals::check_stop();
     try {
-      outcome.print(RecordOutcome::Stream::kOutput,
-                    make_table(job, table, channels, scratch, converter,
-                               outcome) +
-                        "\n");
+      outcome.print(
+          RecordOutcome::Stream::kOutput,
+          make_table(job, table, record, scratch, converter, outcome) + "\n");
     } catch (const RecordError &error) {
       const std::string which =
           job.several_tables && table.stations

@@ -156,8 +156,8 @@ std::vector<std::string> table_warnings(const Columns &columns,
     }
     warnings.push_back("the channels differ in length (" + counts +
                        " samples); the table holds the " +
-                       std::to_string(rows) +
-                       " rows all three have and leaves out " + left_out);
+                       std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+                       " all three have and leaves out " + left_out);
   }
   for (std::size_t column = 0; column < count; ++column) {
     const Channel &channel = columns.channel(column);

@@ -80,6 +80,16 @@ expect_status separate 1
 expect_text separate.err "the refusals of one-channel records" \
   "cdmg2csv-v2: building/chan001.v2: 1 channel, vertical: 1 Up; a table needs three: put the record's one-channel files in a folder or a .zip, or name them together with -r NAME FILE..." \
   "cdmg2csv-v2: building/chan002.v2: 1 channel, not vertical: 3 Tran; a table needs three: put the record's one-channel files in a folder or a .zip, or name them together with -r NAME FILE..."
+# Two of the three in a folder, or named together: too few, and no advice to
+# put them together, as they are.
+mkdir two-of-three
+cp building/chan001.v2 building/chan002.v2 two-of-three/
+run two-folder two-of-three
+run two-named -r two building/chan001.v2 building/chan002.v2
+expect_run two-folder 1 "" \
+  "cdmg2csv-v2: two-of-three: 2 channels, 1 of them vertical: 1 Up, 3 Tran; a table needs three"
+expect_run two-named 1 "" \
+  "cdmg2csv-v2: two: 2 channels, 1 of them vertical: 1 Up, 3 Tran; a table needs three"
 run together -r quake building/chan001.v2 building/chan002.v2 building/CHAN003.V2
 expect_run together 0 \
   "building/quake.csv: 2 Long, 3 Tran, 1 Up; acceleration in cm/s²; nt 2005; dt 0.010; peak 546.851 at 3.560 s, 467.279 at 4.210 s, 321.910 at 3.870 s" ""
@@ -321,6 +331,11 @@ zero-channel|-c 0,1,2 station.v2|-c takes three station channel numbers: A,B,C
 unknown-option|-x station.v2|unknown option -x
 unknown-long-option|station.v2 --colour=red|unknown option --colour
 missing-value|station.v2 -d|-d needs a value
+missing-long-value|station.v2 --dir|--dir needs a value
+missing-summary|station.v2 --summary|--summary needs a value
+value-not-taken|--help=yes station.v2|--help takes no value
+version-value|station.v2 --version=2|--version takes no value
+grouped-unknown|--summary=s.csv -xl station.v2|unknown option -x
 bad-quantity|-q acceleration station.v2|-q takes acc, vel or dis
 two-names|-r a -r b x.AT2|-r may be given once: its files are one record
 CASES

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cdmg2csv-v2 stops the whole batch on an interrupt, a termination request
 # or a hangup, however early it comes: status 130, 143 or 129, every table
-# already placed whole, nothing staged, no scratch left, and no worker or
-# cdmg2csv still running once the command has ended.
+# already placed whole and with its metadata (which matches the schema),
+# nothing staged, no scratch left, and no worker or cdmg2csv still running
+# once the command has ended.
 #   v2_signal_test.sh BUILD_DIR SOURCE_DIR [RUNS]
 # shellcheck source=tests/shell/helpers.sh
 source "$(dirname "$0")/helpers.sh"
@@ -13,7 +14,7 @@ runs=${3:-20}
 source "$(dirname "$0")/v2_helpers.sh"
 
 readonly records=40
-mkdir many
+mkdir many placed-metadata
 for ((n = 1; n <= records; ++n)); do
   cp "$example/example-station.v2" "many/r$n.v2"
 done
@@ -65,7 +66,15 @@ stopped_batch() {
   for table in out/*.csv; do
     [ -e "$table" ] || continue
     expect_same "$expected" "$table" "$what: the table $table"
+    [ -f "${table%.csv}.json" ] || fail "$what: $table without its metadata"
     converted=$((converted + 1))
+  done
+  # The metadata appears with its table or not at all; kept for the schema.
+  local metadata
+  for metadata in out/*.json; do
+    [ -e "$metadata" ] || continue
+    [ -f "${metadata%.json}.csv" ] || fail "$what: $metadata without its table"
+    cp "$metadata" "placed-metadata/$((++placed)).json"
   done
   [ "$converted" -lt "$records" ] || fail "$what: the batch ended before the signal"
   no_leftovers "$what"
@@ -78,6 +87,7 @@ stopped_batch() {
   [ "$after" -eq "$converted" ] || fail "$what: tables appeared after the end"
 }
 
+placed=0
 # Ctrl-C at any moment of the first tenth of a second, including the very
 # first: never lost.
 stopped_batch "an interrupt at once" INT 130 0 group
@@ -90,4 +100,7 @@ done
 stopped_batch "a termination request" TERM 143 0.15 command
 stopped_batch "a hangup" HUP 129 0.15 command
 stopped_batch "a hangup of the session" HUP 129 0.05 group
+if [ "$placed" -gt 0 ]; then
+  all_metadata_valid "the metadata placed before a signal"
+fi
 echo "$test_name: passed"

@@ -38,12 +38,13 @@ std::vector<int> stations(const Columns &columns) {
 }
 
 constexpr Quantity kAcc = Quantity::kAcceleration;
+constexpr RecordForm kFiles = RecordForm::kFiles;
 
 TEST(Choose, HorizontalsInStationOrderThenTheVertical) {
   Channels channels = {channel(3, "90 Deg", false), channel(2, "Up", true),
                        channel(1, "360 Deg", false)};
   order_and_check_unique(channels);
-  EXPECT_EQ(stations(choose_columns(channels, std::nullopt, kAcc)),
+  EXPECT_EQ(stations(choose_columns(channels, std::nullopt, kAcc, kFiles)),
             (std::vector<int>{1, 3, 2}));
 }
 
@@ -51,25 +52,45 @@ TEST(Choose, WithoutMinusCNeedsThreeChannelsOneVertical) {
   const Channels six = {channel(1, "Up", true),    channel(2, "Long", false),
                         channel(3, "Tran", false), channel(4, "Up", true),
                         channel(5, "Long", false), channel(6, "Tran", false)};
-  EXPECT_EQ(refusal([&] { choose_columns(six, std::nullopt, kAcc); }),
+  EXPECT_EQ(refusal([&] { choose_columns(six, std::nullopt, kAcc, kFiles); }),
             "6 channels, 2 of them vertical; choose three with -c A,B,C: 1 "
             "Up, 2 Long, 3 Tran, 4 Up, 5 Long, 6 Tran");
-  const Channels one = {channel(2, "Long", false)};
-  EXPECT_EQ(refusal([&] { choose_columns(one, std::nullopt, kAcc); }),
-            "1 channel, not vertical: 2 Long; a table needs three: put the "
-            "record's one-channel files in a folder or a .zip, or name them "
-            "together with -r NAME FILE...");
-  const Channels two = {channel(1, "Up", true), channel(2, "Long", false)};
-  EXPECT_EQ(refusal([&] { choose_columns(two, std::nullopt, kAcc); }),
-            "2 channels, 1 of them vertical: 1 Up, 2 Long; a table needs "
-            "three: put the record's one-channel files in a folder or a "
-            ".zip, or name them together with -r NAME FILE...");
   const Channels flat = {channel(1, "360 Deg", false),
                          channel(2, "90 Deg", false),
                          channel(3, "180 Deg", false)};
-  EXPECT_EQ(refusal([&] { choose_columns(flat, std::nullopt, kAcc); }),
+  EXPECT_EQ(refusal([&] { choose_columns(flat, std::nullopt, kAcc, kFiles); }),
             "3 channels, none of them vertical; choose three with -c A,B,C: "
             "1 360 Deg, 2 90 Deg, 3 180 Deg");
+}
+
+TEST(Choose, FewerThanThreeChannelsAndWhatToDo) {
+  // A file alone with too few channels is most likely one of a record's
+  // one-channel files; a folder, .zip or -r record already holds them all.
+  const Channels one = {channel(2, "Long", false)};
+  const Channels two = {channel(1, "Up", true), channel(2, "Long", false)};
+  const std::string hint = ": put the record's one-channel files in a "
+                           "folder or a .zip, or name them together with -r "
+                           "NAME FILE...";
+  const struct {
+    const Channels &channels;
+    RecordForm form;
+    std::string refusal;
+  } cases[] = {
+      {one, RecordForm::kLoneFile,
+       "1 channel, not vertical: 2 Long; a table needs three" + hint},
+      {one, kFiles, "1 channel, not vertical: 2 Long; a table needs three"},
+      {two, RecordForm::kLoneFile,
+       "2 channels, 1 of them vertical: 1 Up, 2 Long; a table needs three" +
+           hint},
+      {two, kFiles,
+       "2 channels, 1 of them vertical: 1 Up, 2 Long; a table needs three"},
+  };
+  for (const auto &each : cases) {
+    EXPECT_EQ(refusal([&] {
+                choose_columns(each.channels, std::nullopt, kAcc, each.form);
+              }),
+              each.refusal);
+  }
 }
 
 TEST(Choose, MinusCNamesStationNumbersNotRecorderChannels) {
@@ -82,12 +103,16 @@ TEST(Choose, MinusCNamesStationNumbersNotRecorderChannels) {
       channel(5, "Long", false, "chan005.v2", 2),
       channel(6, "Tran", false, "CHAN006.V2", 3),
   };
-  const Columns chosen = choose_columns(channels, StationNumbers{4, 6, 5}, kAcc);
+  const Columns chosen =
+      choose_columns(channels, StationNumbers{4, 6, 5}, kAcc, kFiles);
   EXPECT_EQ(stations(chosen), (std::vector<int>{4, 6, 5}));
   EXPECT_EQ(chosen.channel(1).source, "CHAN006.V2");
-  EXPECT_EQ(stations(choose_columns(channels, StationNumbers{1, 2, 3}, kAcc)),
-            (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(refusal([&] { choose_columns(channels, StationNumbers{4, 9, 5}, kAcc); }),
+  EXPECT_EQ(
+      stations(choose_columns(channels, StationNumbers{1, 2, 3}, kAcc, kFiles)),
+      (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(refusal([&] {
+              choose_columns(channels, StationNumbers{4, 9, 5}, kAcc, kFiles);
+            }),
             "unknown channel number 9; its channels: 1 Up, 2 Long, 3 Tran, 4 "
             "Up, 5 Long, 6 Tran");
 }

@@ -62,6 +62,15 @@ TEST(TableCheck, ChannelsOfDifferentLengths) {
             "leaves out 1 sample of channel 1");
   columns.channels = {&second, &third, &third};
   EXPECT_TRUE(table_warnings(columns, 3250, {}).empty());
+  // One row, and two samples left out: the numbers agree with the nouns.
+  const Channel one = channel(1, "360 Deg", 1);
+  const Channel three = channel(2, "Up", 3);
+  columns.channels = {&one, &three, &one};
+  EXPECT_EQ(table_warnings(columns, 1, ColumnPeaks{}),
+            std::vector<std::string>{
+                "the channels differ in length (1 has 1, 2 has 3, 1 has 1 "
+                "samples); the table holds the 1 row all three have and "
+                "leaves out 2 samples of channel 2"});
 }
 
 TEST(TableCheck, PeakAgainstTheHeader) {
