@@ -17,10 +17,10 @@ constexpr std::uint64_t kLeastSignificand = 100'000'000;
 constexpr std::uint64_t kSignificandEnd = 1'000'000'000;
 // Bits of a double's significand.
 constexpr int kDoubleBits = 53;
-// The largest power of ten a 64-bit integer holds, and the widest shift of
-// a 128-bit one.
+// The largest power of ten a 64-bit integer holds, and the widest shift
+// that leaves room in 128 bits for a digit shifted as far.
 constexpr int kMostScale = 19;
-constexpr int kWideBits = 128;
+constexpr int kWidestShift = 123;
 // "%g" writes an exponent of at least two digits, and uses exponent form
 // below 10^-4 and from 10^precision up.
 constexpr int kLeastFixedExponent = -4;
@@ -30,7 +30,6 @@ constexpr int kTen = 10;
 constexpr int kExponentBias = 1023;
 constexpr int kLog10Of2Numerator = 78913;
 constexpr int kLog10Of2Shift = 18;
-constexpr int kTries = 2;
 
 __extension__ using Wide = unsigned __int128;
 
@@ -66,42 +65,40 @@ std::optional<Significand> nine_significant(double magnitude) {
       (bits & ((std::uint64_t{1} << (kDoubleBits - 1)) - 1)) |
       (std::uint64_t{1} << (kDoubleBits - 1));
   const int shift = kExponentBias + kDoubleBits - 1 - biased;
-  if (shift <= 0 || shift >= kWideBits) {
+  if (shift <= 0 || shift > kWidestShift) {
     return std::nullopt;
   }
-  // The decimal exponent of 2^binary is that of the value or the one
-  // below; the truncated digits tell which, so two tries are enough.
+  // The decimal exponent of 2^binary: that of the value, or one below it
+  // (the value is below 2^(binary + 1)), when the product has ten digits.
   const int binary = biased - kExponentBias;
   int exponent = (binary * kLog10Of2Numerator) >> kLog10Of2Shift;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    const int scale = kDigits - 1 - exponent;
-    if (scale < 0 || scale > kMostScale) {
-      return std::nullopt;
-    }
-    const Wide product =
-        Wide{significand} * kPowersOfTen[static_cast<std::size_t>(scale)];
-    const auto truncated = static_cast<std::uint64_t>(product >> shift);
-    if (truncated >= kSignificandEnd) {
-      ++exponent;
-      continue;
-    }
-    if (truncated < kLeastSignificand) {
-      --exponent;
-      continue;
-    }
-    const Wide rest = product - (Wide{truncated} << shift);
-    const Wide half = Wide{1} << (shift - 1);
-    std::uint64_t digits = truncated;
-    if (rest > half || (rest == half && digits % 2 != 0)) {
-      ++digits;
-    }
-    if (digits == kSignificandEnd) {
-      digits = kLeastSignificand;
-      ++exponent;
-    }
-    return Significand{digits, exponent};
+  const int scale = kDigits - 1 - exponent;
+  if (scale < 0 || scale > kMostScale) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  const Wide product =
+      Wide{significand} * kPowersOfTen[static_cast<std::size_t>(scale)];
+  auto digits = static_cast<std::uint64_t>(product >> shift);
+  Wide rest = product - (Wide{digits} << shift);
+  Wide half = Wide{1} << (shift - 1);
+  if (digits >= kSignificandEnd) {
+    // One digit too many: the last goes into what is rounded away.
+    rest += Wide{digits % kTen} << shift;
+    half = Wide{kTen / 2} << shift;
+    digits /= kTen;
+    ++exponent;
+  }
+  if (digits < kLeastSignificand || digits >= kSignificandEnd) {
+    return std::nullopt; // never, by the choice of the exponent
+  }
+  if (rest > half || (rest == half && digits % 2 != 0)) {
+    ++digits;
+  }
+  if (digits == kSignificandEnd) {
+    digits = kLeastSignificand;
+    ++exponent;
+  }
+  return Significand{digits, exponent};
 }
 
 } // namespace
