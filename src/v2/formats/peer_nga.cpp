@@ -235,7 +235,7 @@ std::string merge_key(const std::string &source) {
 // has not numbered it yet.
 std::string named(const Channel &channel) {
   return channel.orientation.empty()
-             ? std::string("a component line 2 does not name: ")
+             ? std::string("component (line 2 names none): ")
              : "component " + channel.orientation + ": ";
 }
 
@@ -290,10 +290,10 @@ Series read_values(const std::vector<Record> &lines, const Channel &channel,
   series.nt = count.npts;
   series.values = component.values();
   series.units = units;
-  const std::string counts = "line 4 gives NPTS " + std::to_string(count.npts) +
-                             ", but the file holds " +
-                             std::to_string(series.values) + " " +
-                             quantity_name(quantity) + " values";
+  const std::string counts =
+      "line 4 gives NPTS " + std::to_string(count.npts) +
+      ", but the file holds " + std::to_string(series.values) + " " +
+      quantity_name(quantity) + (series.values == 1 ? " value" : " values");
   if (series.values < series.nt) {
     throw RecordError(named(channel) + "cut short: " + counts +
                       "; download the record again");
