@@ -71,8 +71,9 @@ RecordSources record_sources(const RecordJob &job) {
 }
 
 // Joins the channels that are one channel with its quantities in files of
-// their own, and numbers, in file order, the channels their files do not
-// number.
+// their own (the channel as the file of the series read describes it; two
+// files with the same series of it are refused), and numbers, in file
+// order, the channels their files do not number.
 void join_and_number(Channels &channels) {
   Channels joined;
   for (Channel &channel : channels) {
