@@ -1,13 +1,10 @@
 // Writes a series as a component file in the layout cdmg2csv reads.
 #include "component_file.hpp"
 
+#include "nine_digits.hpp"
 #include "record_layout.hpp"
 
-#include <cstdio>
-
 namespace {
-
-constexpr int kComputedDigits = 9;
 
 // A header record that is never read as a value: its number, in words.
 void filler(std::string &text, int record) {
@@ -53,9 +50,9 @@ void ComponentFile::add(std::string_view value) {
 }
 
 void ComponentFile::add(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*g", kComputedDigits, value);
-  add(std::string_view(text));
+  char text[kNineDigitsRoom];
+  const char *const end = write_nine_digits(value, text);
+  add(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 std::string ComponentFile::take() {

@@ -61,12 +61,19 @@ RecordSources record_sources(const RecordJob &job) {
     }
     sources.files.push_back(std::move(one.files.front()));
   }
+  // In file-name order, as a folder's: channels that their files do not
+  // number are numbered in this order.
+  std::stable_sort(sources.files.begin(), sources.files.end(),
+                   [](const SourceFile &a, const SourceFile &b) {
+                     return a.name < b.name;
+                   });
   return sources;
 }
 
 // Joins the channels that are one channel with its quantities in files of
-// their own, and numbers, in file order, the channels their files do not
-// number.
+// their own (the channel as the file of the series read describes it; two
+// files with the same series of it are refused), and numbers, in file
+// order, the channels their files do not number.
 void join_and_number(Channels &channels) {
   Channels joined;
   for (Channel &channel : channels) {
@@ -80,7 +87,24 @@ void join_and_number(Channels &channels) {
       continue;
     }
     for (std::size_t quantity = 0; quantity < kQuantities; ++quantity) {
-      if (channel.series[quantity] && !same->series[quantity]) {
+      if (channel.series[quantity] && same->series[quantity]) {
+        throw RecordError(
+            same->source + " and " + channel.source + " both hold the " +
+            quantity_name(static_cast<Quantity>(quantity)) +
+            " of one channel; keep one of them");
+      }
+    }
+    // The channel is described as the file of the series read says.
+    const auto holds = [](const Channel &each) {
+      return std::any_of(each.series.begin(), each.series.end(),
+                         [](const auto &series) { return series.has_value(); });
+    };
+    if (!holds(*same) && holds(channel)) {
+      *same = std::move(channel);
+      continue;
+    }
+    for (std::size_t quantity = 0; quantity < kQuantities; ++quantity) {
+      if (channel.series[quantity]) {
         same->series[quantity] = std::move(channel.series[quantity]);
       }
     }

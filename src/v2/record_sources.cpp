@@ -6,6 +6,8 @@
 #include "record_error.hpp"
 #include "zip_archive.hpp"
 
+#include <algorithm>
+
 namespace {
 
 std::string limit_text(std::uint64_t limit) {
@@ -49,7 +51,13 @@ RecordSources read_zip(const std::string &path,
   const ZipArchive archive(path);
   RecordSources sources;
   std::uint64_t total = 0;
-  for (const ZipArchive::Entry &entry : archive.entries()) {
+  // In name order, as a folder's files, whatever order the .zip keeps.
+  std::vector<ZipArchive::Entry> entries = archive.entries();
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ZipArchive::Entry &a, const ZipArchive::Entry &b) {
+                     return a.name < b.name;
+                   });
+  for (const ZipArchive::Entry &entry : entries) {
     // Folders, symbolic links and other special entries are not read.
     if (!entry.regular || !formats::is_record_file_name(entry.name)) {
       continue;

@@ -2,6 +2,7 @@
 #include "formats/formats.hpp"
 
 #include "formats/csmip_v2.hpp"
+#include "formats/peer_nga.hpp"
 #include "record_error.hpp"
 #include "text.hpp"
 
@@ -17,12 +18,24 @@ struct Format {
 
 constexpr Format kFormats[] = {
     {"CSMIP V2", csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
+    {"PEER NGA", peer_nga::is_peer_nga, peer_nga::read_peer_nga},
 };
 
 // Extensions of the files of a folder or .zip that are read.
-constexpr std::string_view kRecordExtensions[] = {".v2"};
+constexpr std::string_view kRecordExtensions[] = {
+    ".v2",
+    ".at2",
+    ".vt2",
+    ".dt2",
+};
 // Extensions a table's NAME leaves out.
-constexpr std::string_view kStemExtensions[] = {".v2", ".zip"};
+constexpr std::string_view kStemExtensions[] = {
+    ".v2",
+    ".zip",
+    ".at2",
+    ".vt2",
+    ".dt2",
+};
 
 bool ends_with_nocase(std::string_view name, std::string_view end) {
   return name.size() > end.size() &&
