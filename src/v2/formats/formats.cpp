@@ -1,6 +1,7 @@
 // Chooses the format module of a file by its content.
 #include "formats/formats.hpp"
 
+#include "formats/cosmos.hpp"
 #include "formats/csmip_v2.hpp"
 #include "record_error.hpp"
 #include "text.hpp"
@@ -17,12 +18,20 @@ struct Format {
 
 constexpr Format kFormats[] = {
     {"CSMIP V2", csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
+    {"COSMOS", cosmos::is_cosmos, cosmos::read_cosmos},
 };
 
 // Extensions of the files of a folder or .zip that are read.
-constexpr std::string_view kRecordExtensions[] = {".v2"};
+constexpr std::string_view kRecordExtensions[] = {
+    ".v2",          // CSMIP V2
+    ".v2c", ".v1c", // COSMOS
+};
 // Extensions a table's NAME leaves out.
-constexpr std::string_view kStemExtensions[] = {".v2", ".zip"};
+constexpr std::string_view kStemExtensions[] = {
+    ".v2",          // CSMIP V2
+    ".zip",         // a record's files
+    ".v2c", ".v1c", // COSMOS
+};
 
 bool ends_with_nocase(std::string_view name, std::string_view end) {
   return name.size() > end.size() &&
