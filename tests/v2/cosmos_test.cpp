@@ -16,6 +16,11 @@ namespace {
 
 namespace cl = cosmos_layout;
 
+// The index of header value `number`, numbered from 1 as published files
+// number them; the tests name the numbers themselves, so that the layout
+// cannot move them unseen.
+std::size_t value(int number) { return static_cast<std::size_t>(number - 1); }
+
 // One section, every line of which a test may change; the header lines
 // are written from the values unless a test gives its own.
 struct Section {
@@ -46,13 +51,13 @@ struct Section {
   std::string end = "End-of-data for Chan  1 acceleration";
 
   Section() {
-    integers[cl::kOrientationValue - 1] = 360;
-    reals[cl::kLatitudeValue - 1] = "34.500000";
-    reals[cl::kLongitudeValue - 1] = "-117.250000";
-    reals[cl::kNotIntervalValue - 1] = "20.000000";
-    reals[cl::kIntervalValue - 1] = "5.000000";
-    reals[cl::kPeakValue - 1] = "-4.000000";
-    reals[cl::kPeakTimeValue - 1] = "0.015000";
+    integers[value(54)] = 360;
+    reals[value(1)] = "34.500000";
+    reals[value(2)] = "-117.250000";
+    reals[value(34)] = "20.000000";
+    reals[value(62)] = "5.000000";
+    reals[value(64)] = "-4.000000";
+    reals[value(65)] = "0.015000";
   }
 
   std::string text(const std::string &line_end = "\n") const {
@@ -213,16 +218,16 @@ TEST(CosmosHeader, TakesWhatTheHeaderGives) {
 
 TEST(CosmosHeader, IntervalIsRealValue62InMillisecondsNotValue34) {
   Section written;
-  written.reals[cl::kNotIntervalValue - 1] = "10.000000";
-  written.reals[cl::kIntervalValue - 1] = "20.000000";
+  written.reals[value(34)] = "10.000000";
+  written.reals[value(62)] = "20.000000";
   Channel channel = only_channel(written.text());
   EXPECT_EQ(channel.dt_text, "0.02");
   EXPECT_EQ(channel.dt, 0.02);
-  written.reals[cl::kIntervalValue - 1] = "   0.100000E+02";
+  written.reals[value(62)] = "   0.100000E+02";
   channel = only_channel(written.text());
   EXPECT_EQ(channel.dt_text, "0.01");
   // An interval of 1/3 ms has no short decimal: 9 significant digits.
-  written.reals[cl::kIntervalValue - 1] = "0.333333";
+  written.reals[value(62)] = "0.333333";
   EXPECT_EQ(only_channel(written.text()).dt_text, "0.000333333");
 }
 
@@ -254,7 +259,7 @@ TEST(CosmosHeader, OrientationFromIntegerValue54) {
   };
   for (const auto &each : cases) {
     Section written;
-    written.integers[cl::kOrientationValue - 1] = each.code;
+    written.integers[value(54)] = each.code;
     written.channel_line = std::string("Sta Chan   1: ") + each.words +
                            " (Rcrdr Chan  1) Location: Free field";
     const Channel channel = only_channel(written.text());
@@ -268,9 +273,9 @@ TEST(CosmosHeader, UnknownValuesAsTheLastTextLineNamesThem) {
   written.unknown_line = "Values used when parameter or data value is "
                          "unknown/unspecified:   -9999, -9999.00";
   written.channel_line = "Sta Chan   ?: Up (Rcrdr Chan  ?) Location: ?";
-  written.integers[cl::kOrientationValue - 1] = -9999;
-  written.reals[cl::kPeakValue - 1] = "-9999.000000";
-  written.reals[cl::kLatitudeValue - 1] = "-9999.000000";
+  written.integers[value(54)] = -9999;
+  written.reals[value(64)] = "-9999.000000";
+  written.reals[value(1)] = "-9999.000000";
   written.station_line = "Statn No: 05-     ?  Code:CE-?  CGS  ?";
   const Channel channel = only_channel(written.text());
   EXPECT_EQ(channel.station_number, 0);
@@ -283,7 +288,7 @@ TEST(CosmosHeader, UnknownValuesAsTheLastTextLineNamesThem) {
   EXPECT_FALSE(channel.station.code);
   EXPECT_FALSE(channel.station.name);
   // -999 is a value like any other when the file names others.
-  written.reals[cl::kPeakValue - 1] = "-999.000000";
+  written.reals[value(64)] = "-999.000000";
   EXPECT_EQ(
       only_channel(written.text()).of(Quantity::kAcceleration)->peak->value,
       -999.0);
@@ -296,7 +301,7 @@ TEST(CosmosHeader, HeadersAsTheirOwnLinesDescribeThem) {
   written.reals.resize(72);
   written.reals_per_line = 4;
   written.real_format = "(4E15.6)";
-  written.reals[cl::kIntervalValue - 1] = "0.200000E+02";
+  written.reals[value(62)] = "0.200000E+02";
   written.comments = {"| one", "  | two, after blanks", "|"};
   const Channel channel = only_channel(written.text());
   EXPECT_EQ(channel.orientation, "360 Deg");
@@ -348,7 +353,7 @@ TEST(CosmosValues, GIsWrittenInCmPerSecondSquared) {
   written.data_line = "       4 acceleration pts, approx  0 secs, "
                       "units=g.     (02)Format=(8f9.6)";
   written.values = {" 0.100000-0.012345 0.500000-0.000000"};
-  written.reals[cl::kPeakValue - 1] = "0.500000";
+  written.reals[value(64)] = "0.500000";
   const Channel channel = only_channel(written.text());
   // g times 980.665, in double precision, with 9 significant digits.
   EXPECT_EQ(
@@ -356,15 +361,15 @@ TEST(CosmosValues, GIsWrittenInCmPerSecondSquared) {
       (std::vector<std::string>{"98.0665", "-12.1063094", "490.3325", "-0"}));
   const Series &series = *channel.of(Quantity::kAcceleration);
   EXPECT_EQ(series.units, "g");
-  EXPECT_EQ(series.peak->value, 0.5 * cl::kStandardGravity);
+  EXPECT_EQ(series.peak->value, 0.5 * 980.665); // standard gravity
 }
 
 TEST(CosmosFile, SectionsOfAChannelMakeOneChannel) {
   Section acceleration;
   Section velocity;
   velocity.type = "Velocity";
-  velocity.reals[cl::kIntervalValue - 1] = "10.000000";
-  velocity.reals[cl::kPeakValue - 1] = "-0.400000";
+  velocity.reals[value(62)] = "10.000000";
+  velocity.reals[value(64)] = "-0.400000";
   velocity.data_line = "       8 velocity pts, approx  0 secs, "
                        "units=cm/sec(05),Format=(8f9.6)";
   velocity.values = {" 0.100000 0.200000 0.300000-0.400000 0.100000 0.000000"
@@ -377,7 +382,7 @@ TEST(CosmosFile, SectionsOfAChannelMakeOneChannel) {
   displacement.values = {" 1.000000 2.000000 3.000000"};
   Section second;
   second.channel_line = "Sta Chan   2: Up (Rcrdr Chan  2) Location: Roof";
-  second.integers[cl::kOrientationValue - 1] = 400;
+  second.integers[value(54)] = 400;
   const std::string bytes = acceleration.text() + velocity.text() +
                             displacement.text() + "\n" + second.text();
 
@@ -424,7 +429,7 @@ TEST(CosmosFile, Refusals) {
                "velocity and displacement"},
       {[](Section &s) { s.version = "01.10"; },
        early + "line 1: COSMOS format v01.10; cdmg2csv-v2 reads v01.20"},
-      {[](Section &s) { s.reals[cl::kIntervalValue - 1] = "-999.000000"; },
+      {[](Section &s) { s.reals[value(62)] = "-999.000000"; },
        who + "line 1: real-header value 62, the interval in milliseconds, "
              "is \"-999.000000\", not an interval"},
       {[](Section &s) { s.reals.resize(61); },
