@@ -511,6 +511,21 @@ TEST(CosmosFile, RefusesWhatIsNotAWholeSection) {
             "line 53: not the first line of a COSMOS "
             "section (the data type, then \"(Format v01.20 with N text "
             "lines)\")");
+  // A section without its End-of-data line, whether its values are read
+  // or passed over.
+  const std::string unended =
+      whole.substr(0, whole.rfind("End-of-data")) + whole;
+  for (const Quantity wanted : {Quantity::kAcceleration, Quantity::kVelocity}) {
+    try {
+      read(unended, wanted);
+      ADD_FAILURE() << "read without a refusal";
+    } catch (const RecordError &error) {
+      EXPECT_STREQ(error.what(),
+                   "channel 1 (360 Deg, st.v2c): line 48: no \"End-of-data for "
+                   "Chan\" line after the values; another section starts at "
+                   "line 50");
+    }
+  }
   // Blank lines between and after the sections belong to none.
   EXPECT_EQ(read(whole + "\r\n  \n" + whole + "\n").size(), 2U);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -20,8 +21,6 @@ namespace cosmos {
 namespace {
 
 namespace cl = cosmos_layout;
-
-using text::Record;
 
 // The interval in seconds, worked out from milliseconds, is written with
 // as many digits as a value computed in a change of units.
@@ -36,8 +35,6 @@ constexpr double kMostLongitude = 180.0;
 bool is_digit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
-
-std::string line_number(std::size_t index) { return std::to_string(index + 1); }
 
 // A Fortran format of a header or of the data: `per_line` values a line in
 // fields of `width` columns ("(8f9.6)": 8, 'F', 9, 6; "(10I8)": 10, 'I', 8).
@@ -274,28 +271,64 @@ std::string_view past_first_word(std::string_view value) {
   return text::trim(value.substr(word.size()));
 }
 
+// The lines of a file one after another, without their line ends (LF or
+// CR-LF), numbered from 1. Only a section's header lines are kept; its
+// values are cut as they are read.
+class Lines {
+public:
+  explicit Lines(std::string_view bytes) : bytes_(bytes) {}
+
+  bool done() const { return at_ >= bytes_.size(); }
+  // The next line; only when not done.
+  std::string_view next() {
+    const std::size_t feed = bytes_.find('\n', at_);
+    const std::size_t end =
+        feed == std::string_view::npos ? bytes_.size() : feed;
+    std::string_view line = bytes_.substr(at_, end - at_);
+    at_ = feed == std::string_view::npos ? end : feed + 1;
+    if (feed != std::string_view::npos && !line.empty() &&
+        line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    ++number_;
+    return line;
+  }
+  // The number of the line `next` gave last.
+  std::size_t number() const { return number_; }
+
+private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  std::size_t number_ = 0;
+};
+
 // One section of a file: one quantity of one channel.
 struct Section {
   Quantity quantity = Quantity::kAcceleration;
-  Channel channel;      // who it is, its interval, and the series when wanted
-  std::size_t next = 0; // the line after its End-of-data line
+  Channel channel; // who it is, its interval, and the series when wanted
 };
 
-// Reads the section whose line 1 is line `first` of `records`.
+// Reads the section whose line 1 `lines` has just given, up to its
+// End-of-data line.
 class SectionReader {
 public:
-  SectionReader(const std::vector<Record> &records, std::size_t first,
+  SectionReader(Lines &lines, std::string_view first_line,
                 const std::string &source)
-      : records_(records), first_(first) {
+      : lines_(lines), header_{first_line}, first_(lines.number()) {
     channel_.source = source;
   }
 
   Section read(Quantity wanted);
 
 private:
-  [[noreturn]] void fail(std::size_t line, const std::string &reason) const;
+  [[noreturn]] void fail(std::size_t number, const std::string &reason) const;
+  [[noreturn]] void fail_without_end(std::size_t data_line) const;
+  [[noreturn]] void fail_values(std::size_t data_line, std::string_view values,
+                                const std::string &reason) const;
   std::string who() const;
-  const Record &line_at(std::size_t line) const;
+  // Line `index` of the section (0 is line 1), read when first needed.
+  std::string_view line_at(std::size_t index);
+  std::size_t number_of(std::size_t index) const { return first_ + index; }
   std::string_view text_line(int number) const;
 
   void read_line_one();
@@ -306,12 +339,13 @@ private:
                            std::string_view kinds);
   void skip_comments();
   void read_identity(const HeaderValues &integers, const HeaderValues &reals);
-  std::size_t end_of_data(std::size_t from) const;
-  Series read_values(std::size_t data_line, std::size_t end);
+  void pass_values(std::size_t data_line);
+  Series read_values(std::size_t data_line);
 
-  const std::vector<Record> &records_;
-  std::size_t first_;
-  std::size_t at_ = 0; // the line being read
+  Lines &lines_;
+  std::vector<std::string_view> header_; // the lines up to the data line
+  std::size_t first_;                    // the number of line 1
+  std::size_t at_ = 0;                   // the index of the line being read
   Channel channel_;
   std::string type_;
   std::string version_;
@@ -323,10 +357,10 @@ private:
   HeaderValues reals_;
 };
 
-void SectionReader::fail(std::size_t line, const std::string &reason) const {
+void SectionReader::fail(std::size_t number, const std::string &reason) const {
   const std::string channel = who();
   throw RecordError((channel.empty() ? "" : channel + ": ") + "line " +
-                    line_number(line) + ": " + reason);
+                    std::to_string(number) + ": " + reason);
 }
 
 // "channel 2 (Up, chan.v2c)", or "channel ? (...)" when line 9 gives no
@@ -344,12 +378,15 @@ std::string SectionReader::who() const {
   return "channel ? (" + orientation + ", " + channel_.source + ")";
 }
 
-const Record &SectionReader::line_at(std::size_t line) const {
-  if (line >= records_.size()) {
-    fail(records_.size() - 1,
-         "the file ends within the section of line " + line_number(first_));
+std::string_view SectionReader::line_at(std::size_t index) {
+  while (header_.size() <= index) {
+    if (lines_.done()) {
+      fail(lines_.number(), "the file ends within the section of line " +
+                                std::to_string(first_));
+    }
+    header_.push_back(lines_.next());
   }
-  return records_[line];
+  return header_[index];
 }
 
 // Text line `number` of the section (1 is line 1), or nothing past them.
@@ -357,11 +394,11 @@ std::string_view SectionReader::text_line(int number) const {
   if (number < 1 || number > text_lines_) {
     return {};
   }
-  return records_[first_ + static_cast<std::size_t>(number - 1)].text;
+  return header_[static_cast<std::size_t>(number - 1)];
 }
 
 void SectionReader::read_line_one() {
-  const std::string_view line = records_[first_].text;
+  const std::string_view line = header_.front();
   const std::size_t format = text::find_nocase(line, cl::kFormatWords);
   const std::size_t with = format == std::string_view::npos
                                ? format
@@ -387,7 +424,7 @@ void SectionReader::read_line_one() {
 }
 
 void SectionReader::read_text_lines() {
-  line_at(first_ + static_cast<std::size_t>(text_lines_) - 1);
+  line_at(static_cast<std::size_t>(text_lines_) - 1);
   read_channel_line(text_line(cl::kChannelLine));
   read_unknowns();
   text_read_ = true;
@@ -461,7 +498,7 @@ HeaderValues SectionReader::read_header(std::string_view words,
                                         const char *name,
                                         std::string_view kinds) {
   const std::size_t header = at_;
-  const std::string_view line = line_at(header).text;
+  const std::string_view line = line_at(header);
   const auto rest = after_words(line, words);
   const auto count = text::integer(text::first_word(line));
   const auto lines =
@@ -469,29 +506,31 @@ HeaderValues SectionReader::read_header(std::string_view words,
   const auto format = field_format(line);
   if (!rest || !count || !lines || !format || *count < 0 || *lines < 0 ||
       kinds.find(format->kind) == std::string_view::npos) {
-    fail(header, std::string("not the ") + name + "-header line (\"N " +
-                     std::string(words) + " M lines, Format= (...)\")");
+    fail(number_of(header), std::string("not the ") + name +
+                                "-header line (\"N " + std::string(words) +
+                                " M lines, Format= (...)\")");
   }
   std::vector<std::string_view> fields;
   at_ = header + 1;
   for (std::int64_t each = 0; each < *lines; ++each, ++at_) {
-    const std::string_view values = without_trailing_blanks(line_at(at_).text);
+    const std::string_view values = without_trailing_blanks(line_at(at_));
     const auto width = static_cast<std::size_t>(format->width);
     const std::size_t count_here = (values.size() + width - 1) / width;
     if (count_here > static_cast<std::size_t>(format->per_line)) {
-      fail(at_, std::string("more than the ") +
-                    std::to_string(format->per_line) + " values a line of " +
-                    name + "-header format " + format->text);
+      fail(number_of(at_),
+           std::string("more than the ") + std::to_string(format->per_line) +
+               " values a line of " + name + "-header format " + format->text);
     }
     for (std::size_t field = 0; field < count_here; ++field) {
       fields.push_back(text::trim(values.substr(field * width, width)));
     }
   }
   if (static_cast<std::int64_t>(fields.size()) != *count) {
-    fail(header, "the " + std::string(name) + " header holds " +
-                     std::to_string(fields.size()) + " values on its " +
-                     std::to_string(*lines) + " lines, not the " +
-                     std::to_string(*count) + " its line gives");
+    fail(number_of(header), "the " + std::string(name) + " header holds " +
+                                std::to_string(fields.size()) +
+                                " values on its " + std::to_string(*lines) +
+                                " lines, not the " + std::to_string(*count) +
+                                " its line gives");
   }
   return HeaderValues(std::move(fields), unknowns_);
 }
@@ -499,21 +538,22 @@ HeaderValues SectionReader::read_header(std::string_view words,
 // "   6 Comment line(s) follow, each starting with a "|":" and the lines.
 void SectionReader::skip_comments() {
   const std::size_t header = at_;
-  const std::string_view line = line_at(header).text;
+  const std::string_view line = line_at(header);
   const auto count = text::integer(text::first_word(line));
   if (!count || *count < 0 ||
       text::find_nocase(line, cl::kCommentWords) == std::string_view::npos) {
-    fail(header, "not the comment line (\"N " + std::string(cl::kCommentWords) +
-                     ", each starting with a \"|\":\")");
+    fail(number_of(header), "not the comment line (\"N " +
+                                std::string(cl::kCommentWords) +
+                                ", each starting with a \"|\":\")");
   }
   at_ = header + 1;
   for (std::int64_t each = 0; each < *count; ++each, ++at_) {
-    const std::string_view comment = text::trim(line_at(at_).text);
+    const std::string_view comment = text::trim(line_at(at_));
     if (comment.empty() || comment.front() != cl::kCommentMark) {
-      fail(at_, "comment " + std::to_string(each + 1) + " of the " +
-                    std::to_string(*count) +
-                    " the section's comment line "
-                    "gives does not start with \"|\"");
+      fail(number_of(at_), "comment " + std::to_string(each + 1) + " of the " +
+                               std::to_string(*count) +
+                               " the section's comment line "
+                               "gives does not start with \"|\"");
     }
   }
 }
@@ -584,36 +624,136 @@ void SectionReader::read_identity(const HeaderValues &integers,
   channel_.dt_text = dt_text;
 }
 
-bool is_end_of_data(std::string_view line) {
-  return text::starts_with_nocase(text::trim(line), cl::kEndOfData);
-}
-
-// The End-of-data line of the values that start at line `from`.
-std::size_t SectionReader::end_of_data(std::size_t from) const {
-  for (std::size_t line = from; line < records_.size(); ++line) {
-    if (is_end_of_data(records_[line].text)) {
-      return line;
+// Whether `value` is a real as a Fortran F or E field writes it: an
+// optional sign, digits with a decimal point, and an optional exponent (E,
+// an optional sign, digits). A field without a point would be scaled by the
+// format's decimals, and D exponents, repeat counts and words are not
+// values the converter reads alike: none is taken.
+bool is_written_real(std::string_view value) {
+  std::size_t at = 0;
+  const auto sign = [&] {
+    if (at < value.size() && (value[at] == '+' || value[at] == '-')) {
+      ++at;
+    }
+  };
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < value.size() && is_digit(value[at])) {
+      ++at;
+    }
+    return at - from;
+  };
+  sign();
+  std::size_t mantissa = digits();
+  if (at == value.size() || value[at] != '.') {
+    return false;
+  }
+  ++at;
+  mantissa += digits();
+  if (mantissa == 0) {
+    return false;
+  }
+  if (at < value.size() && (value[at] == 'E' || value[at] == 'e')) {
+    ++at;
+    sign();
+    if (digits() == 0) {
+      return false;
     }
   }
-  fail(from - 1, "no \"" + std::string(cl::kEndOfData) +
-                     "\" line after the values; the file ends at line " +
-                     line_number(records_.size() - 1));
+  return at == value.size();
 }
 
-// The values of lines [data_line + 1, end) as a component of the table's
-// units: the text of each field as it stands, or its value times the
-// factor of the units, and what the data line and the header say of them.
-Series SectionReader::read_values(std::size_t data_line, std::size_t end) {
-  const std::string_view line = records_[data_line].text;
+// The nearest double to a written real; false when it is out of range.
+bool read_real(std::string_view value, double &number) {
+  if (!value.empty() && value.front() == '+') {
+    value.remove_prefix(1);
+  }
+  const char *end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, number);
+  return error == std::errc() && stop == end;
+}
+
+// Whether `line` is "End-of-data for Chan  1 acceleration", after blanks.
+bool is_end_of_data(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && line[at] == ' ') {
+    ++at;
+  }
+  return at < line.size() && (line[at] | ' ') == (cl::kEndOfData[0] | ' ') &&
+         text::starts_with_nocase(line.substr(at), cl::kEndOfData);
+}
+
+// Whether `line` could be the line 1 of a section.
+bool is_line_one(std::string_view line) {
+  return line.find('(') != std::string_view::npos && is_cosmos(line);
+}
+
+void SectionReader::fail_without_end(std::size_t data_line) const {
+  fail(data_line, "no \"" + std::string(cl::kEndOfData) +
+                      "\" line after the values; " +
+                      (lines_.done() ? "the file ends at line "
+                                     : "another section starts at line ") +
+                      std::to_string(lines_.number()));
+}
+
+// Fails for a line of values that is not one, `reason` saying why; or,
+// when no End-of-data line follows before the end or the next section,
+// for the want of it, which is what went wrong.
+void SectionReader::fail_values(std::size_t data_line, std::string_view values,
+                                const std::string &reason) const {
+  if (is_line_one(values)) {
+    fail_without_end(data_line);
+  }
+  Lines rest = lines_;
+  while (!rest.done()) {
+    const std::string_view line = rest.next();
+    if (is_end_of_data(line)) {
+      fail(lines_.number(), reason);
+    }
+    if (is_line_one(line)) {
+      break;
+    }
+  }
+  fail(data_line, "no \"" + std::string(cl::kEndOfData) +
+                      "\" line after the values; " +
+                      (rest.done() ? "the file ends at line "
+                                   : "another section starts at line ") +
+                      std::to_string(rest.number()));
+}
+
+// Passes over the values of a section not wanted, up to its End-of-data
+// line.
+void SectionReader::pass_values(std::size_t data_line) {
+  for (;;) {
+    if (lines_.done()) {
+      fail_without_end(data_line);
+    }
+    const std::string_view line = lines_.next();
+    if (is_end_of_data(line)) {
+      return;
+    }
+    if (is_line_one(line)) {
+      fail_without_end(data_line);
+    }
+  }
+}
+
+// The values after the data line (the header's line `data_line`, 0-based)
+// up to the End-of-data line, as a component of the table's units: the
+// text of each field as it stands, or its value times the factor of the
+// units, and what the data line and the header say of them.
+Series SectionReader::read_values(std::size_t data_line) {
+  const std::string_view line = header_[data_line];
+  const std::size_t data_number = number_of(data_line);
   const auto count = text::integer(text::first_word(line));
   const auto units = after_words(line, cl::kUnitsWords);
   const auto format = field_format(line);
   if (!count || !units || !format ||
       (format->kind != 'F' && format->kind != 'E')) {
-    fail(data_line, "not the data line (\"N " +
-                        std::string(quantity_name(quantity_)) +
-                        " pts, ..., units=NAME(CODE),Format=(nFw.d)\", or "
-                        "(nEw.d))");
+    fail(data_number, "not the data line (\"N " +
+                          std::string(quantity_name(quantity_)) +
+                          " pts, ..., units=NAME(CODE),Format=(nFw.d)\", or "
+                          "(nEw.d))");
   }
   const std::size_t open = units->find('(');
   const std::size_t close =
@@ -629,12 +769,13 @@ Series SectionReader::read_values(std::size_t data_line, std::size_t end) {
   const auto factor =
       code ? units_factor(static_cast<int>(*code), quantity_) : std::nullopt;
   if (!factor) {
-    fail(data_line, "units " +
-                        std::string(text::trim(units->substr(
-                            0, close == std::string_view::npos ? units->size()
-                                                               : close + 1))) +
-                        ": a table of " + quantity_name(quantity_) +
-                        " is made from " + accepted_units(quantity_));
+    fail(data_number,
+         "units " +
+             std::string(text::trim(units->substr(
+                 0, close == std::string_view::npos ? units->size()
+                                                    : close + 1))) +
+             ": a table of " + quantity_name(quantity_) + " is made from " +
+             accepted_units(quantity_));
   }
 
   Series series;
@@ -646,28 +787,36 @@ Series SectionReader::read_values(std::size_t data_line, std::size_t end) {
     series.peak = HeaderPeak{*peak * *factor, *time};
   }
   const bool computed = *factor != 1.0;
-  ComponentFile component(records_[first_].text, *count, channel_.dt_text,
-                          line);
+  ComponentFile component(header_.front(), *count, channel_.dt_text, line);
   const auto width = static_cast<std::size_t>(format->width);
-  for (std::size_t at = data_line + 1; at < end; ++at) {
-    const std::string_view values = without_trailing_blanks(records_[at].text);
+  for (;;) {
+    if (lines_.done()) {
+      fail_without_end(data_number);
+    }
+    const std::string_view values = without_trailing_blanks(lines_.next());
+    if (is_end_of_data(values)) {
+      break;
+    }
     const std::size_t fields = (values.size() + width - 1) / width;
     if (fields > static_cast<std::size_t>(format->per_line)) {
-      fail(at, "more than the " + std::to_string(format->per_line) +
-                   " values a line of the data's format " + format->text);
+      fail_values(data_number, values,
+                  "more than the " + std::to_string(format->per_line) +
+                      " values a line of the data's format " + format->text);
     }
     for (std::size_t field = 0; field < fields; ++field) {
       const std::string_view value =
           text::trim(values.substr(field * width, width));
-      const auto number = text::real(value);
-      if (!number || value.find('.') == std::string_view::npos) {
-        fail(at, columns_of(field, *format) +
-                     (value.empty() ? " are blank"
-                                    : " hold \"" + std::string(value) + "\"") +
-                     ", not a value of the format " + format->text);
+      double number = 0.0;
+      if (!is_written_real(value) || (computed && !read_real(value, number))) {
+        fail_values(data_number, values,
+                    columns_of(field, *format) +
+                        (value.empty()
+                             ? " are blank"
+                             : " hold \"" + std::string(value) + "\"") +
+                        ", not a value of the format " + format->text);
       }
       if (computed) {
-        component.add(*number * *factor);
+        component.add(number * *factor);
       } else {
         component.add(value);
       }
@@ -692,7 +841,7 @@ Section SectionReader::read(Quantity wanted) {
                      "acceleration, velocity and displacement");
   }
   quantity_ = *quantity;
-  at_ = first_ + static_cast<std::size_t>(text_lines_);
+  at_ = static_cast<std::size_t>(text_lines_);
   const HeaderValues integers =
       read_header(cl::kIntegerHeaderWords, "integer", "I");
   reals_ = read_header(cl::kRealHeaderWords, "real", "FEGD");
@@ -700,14 +849,14 @@ Section SectionReader::read(Quantity wanted) {
   skip_comments();
   const std::size_t data_line = at_;
   line_at(data_line);
-  const std::size_t end = end_of_data(data_line + 1);
   Section section;
   section.quantity = quantity_;
   if (quantity_ == wanted) {
-    channel_.of(wanted) = read_values(data_line, end);
+    channel_.of(wanted) = read_values(data_line);
+  } else {
+    pass_values(number_of(data_line));
   }
   section.channel = std::move(channel_);
-  section.next = end + 1;
   return section;
 }
 
@@ -766,17 +915,13 @@ bool is_cosmos(std::string_view bytes) {
 
 Channels read_cosmos(std::string_view bytes, const std::string &source,
                      Quantity wanted) {
-  const std::vector<Record> records = text::records(bytes);
+  Lines lines(bytes);
   std::vector<Section> sections;
-  std::size_t at = 0;
-  while (at < records.size()) {
-    if (is_blank_line(records[at].text)) {
-      ++at;
-      continue;
+  while (!lines.done()) {
+    const std::string_view line = lines.next();
+    if (!is_blank_line(line)) {
+      sections.push_back(SectionReader(lines, line, source).read(wanted));
     }
-    Section section = SectionReader(records, at, source).read(wanted);
-    at = section.next;
-    sections.push_back(std::move(section));
   }
   if (sections.empty()) {
     throw RecordError("not a COSMOS file: no section in it");
