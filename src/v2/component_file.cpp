@@ -3,7 +3,7 @@
 
 #include "record_layout.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
@@ -53,9 +53,12 @@ void ComponentFile::add(std::string_view value) {
 }
 
 void ComponentFile::add(double value) {
+  // As printf's %.9g writes it, without its cost.
   char text[32];
-  std::snprintf(text, sizeof text, "%.*g", kComputedDigits, value);
-  add(std::string_view(text));
+  const auto written = std::to_chars(text, text + sizeof text, value,
+                                     std::chars_format::general,
+                                     kComputedDigits);
+  add(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
 }
 
 std::string ComponentFile::take() {
