@@ -16,9 +16,11 @@ struct Format {
                    Quantity wanted);
 };
 
+// Each check looks at a file's first line or lines, and no file is claimed
+// by two; the checks that read the least come first.
 constexpr Format kFormats[] = {
-    {"CSMIP V2", csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
     {"COSMOS", cosmos::is_cosmos, cosmos::read_cosmos},
+    {"CSMIP V2", csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
 };
 
 // Extensions of the files of a folder or .zip that are read.
