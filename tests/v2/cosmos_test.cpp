@@ -423,6 +423,10 @@ TEST(CosmosFile, Refusals) {
        early + "line 1: its data type is \"Response spectra\"; cdmg2csv-v2 "
                "reads corrected and uncorrected acceleration, velocity and "
                "displacement"},
+      {[](Section &s) { s.type = "Velocity response spectra"; },
+       early + "line 1: its data type is \"Velocity response spectra\"; "
+               "cdmg2csv-v2 reads corrected and uncorrected acceleration, "
+               "velocity and displacement"},
       {[](Section &s) { s.type = "Raw acceleration counts"; },
        early + "line 1: its data type is \"Raw acceleration counts\"; "
                "cdmg2csv-v2 reads corrected and uncorrected acceleration, "

@@ -37,7 +37,9 @@ bool is_digit(char c) {
 }
 
 // A Fortran format of a header or of the data: `per_line` values a line in
-// fields of `width` columns ("(8f9.6)": 8, 'F', 9, 6; "(10I8)": 10, 'I', 8).
+// fields of `width` columns ("(8f9.6)": 8, 'F', 9; "(10I8)": 10, 'I', 8).
+// The decimals matter only to a field without a decimal point, which is
+// not taken.
 struct FieldFormat {
   int per_line = 1;
   char kind = 0; // upper case
@@ -135,8 +137,6 @@ public:
   HeaderValues(std::vector<std::string_view> fields, const Unknowns &unknowns)
       : fields_(std::move(fields)), unknowns_(unknowns) {}
 
-  std::size_t size() const { return fields_.size(); }
-
   // Value `number`, unless the header does not reach it, its field is
   // blank or not a number, or it is the unknown value.
   std::optional<std::int64_t> integer(int number) const {
@@ -195,18 +195,27 @@ bool is_vertical_text(std::string_view orientation) {
   return false;
 }
 
-// The section's quantity by its data type (columns 1 to 25 of line 1), or
-// nothing for a data type this does not read.
+// The section's quantity by its data type (columns 1 to 25 of line 1), in
+// any case, or nothing for a data type this does not read (raw counts,
+// response or Fourier spectra, ...).
 std::optional<Quantity> quantity_of(std::string_view type) {
-  const std::string name = text::lower(type);
-  if (name == "corrected acceleration" || name == "uncorrected acceleration") {
-    return Quantity::kAcceleration;
-  }
-  if (name.find("velocity") != std::string::npos) {
-    return Quantity::kVelocity;
-  }
-  if (name.find("displacement") != std::string::npos) {
-    return Quantity::kDisplacement;
+  const struct {
+    std::string_view name;
+    Quantity quantity;
+  } types[] = {
+      {"corrected acceleration", Quantity::kAcceleration},
+      {"uncorrected acceleration", Quantity::kAcceleration},
+      {"velocity", Quantity::kVelocity},
+      {"corrected velocity", Quantity::kVelocity},
+      {"velocity data", Quantity::kVelocity},
+      {"displacement", Quantity::kDisplacement},
+      {"corrected displacement", Quantity::kDisplacement},
+      {"displacement data", Quantity::kDisplacement},
+  };
+  for (const auto &each : types) {
+    if (text::equals_nocase(type, each.name)) {
+      return each.quantity;
+    }
   }
   return std::nullopt;
 }
