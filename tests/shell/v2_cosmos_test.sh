@@ -50,6 +50,25 @@ expect_run displacement 0 \
 expect_same "$cosmos/$g_file-displacement.expected.csv" \
   "quantities/$g_file.csv" "the displacement table"
 
+# Six channels: stations 4 to 6 on the recorder's channels 1 to 3 after
+# stations 1 to 3; refused without -c, converted with it, and listed with
+# the recorder's channel numbers.
+{
+  cat "$g_file.v2c"
+  sed 's/Sta Chan   1:/Sta Chan   4:/; s/Sta Chan   2:/Sta Chan   5:/; s/Sta Chan   3:/Sta Chan   6:/' \
+    "$g_file.v2c"
+} >six.v2c
+run six six.v2c
+expect_run six 1 "" \
+  "cdmg2csv-v2: six.v2c: 6 channels, 2 of them vertical; choose three with -c A,B,C: 1 360 Deg, 2 Up, 3 90 Deg, 4 360 Deg, 5 Up, 6 90 Deg"
+run six-chosen -c 4,6,5 six.v2c
+expect_run six-chosen 0 "./six.csv: ${g_line/1 360 Deg, 3 90 Deg, 2 Up/4 360 Deg, 6 90 Deg, 5 Up}" ""
+expect_same "$cosmos/$g_file.expected.csv" six.csv "the table of channels 4, 6 and 5"
+run six-listed -l six.v2c
+expect_status six-listed 0
+[ "$(sed -n 6p six-listed.out)" = "six.v2c: 6 90 Deg; location Free field; recorder channel 3; nt 2005; dt 0.005; units g (the table in cm/s²); file six.v2c" ] ||
+  fail "the listing of channel 6: $(sed -n 6p six-listed.out)"
+
 # One-channel files in (1E15.6) with CR-LF, extensions in either case: as a
 # folder, as a .zip, and named together with -r; one alone is refused with
 # the hint, and a quantity they do not hold is refused naming it.
