@@ -1,13 +1,10 @@
 // Writes a series as a component file in the layout cdmg2csv reads.
 #include "component_file.hpp"
 
+#include "computed_text.hpp"
 #include "record_layout.hpp"
 
-#include <charconv>
-
 namespace {
-
-constexpr int kComputedDigits = 9;
 
 // A header record that is never read as a value: its number, in words.
 void filler(std::string &text, int record) {
@@ -53,12 +50,8 @@ void ComponentFile::add(std::string_view value) {
 }
 
 void ComponentFile::add(double value) {
-  // As printf's %.9g writes it, without its cost.
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value,
-                                     std::chars_format::general,
-                                     kComputedDigits);
-  add(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+  ComputedBuffer buffer;
+  add(computed_text(value, buffer));
 }
 
 std::string ComponentFile::take() {
