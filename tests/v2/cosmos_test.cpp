@@ -486,6 +486,13 @@ TEST(CosmosFile, Refusals) {
       {[](Section &s) { s.values[0].replace(9, 9, "-0.1x3456"); },
        who + "line 49: columns 10-18 hold \"-0.1x3456\", not a value of the "
              "format (8f9.6)"},
+      {[](Section &s) {
+         s.data_line = "       8 acceleration pts, approx  0 secs, "
+                       "units=g.     (02)Format=(8f9.6)";
+         s.values[0].replace(9, 9, "   -0.1.3");
+       },
+       who + "line 49: columns 10-18 hold \"-0.1.3\", not a value of the "
+             "format (8f9.6)"},
       {[](Section &s) { s.values[0].replace(9, 9, "         "); },
        who + "line 49: columns 10-18 are blank, not a value of the format "
              "(8f9.6)"},

@@ -5,6 +5,7 @@
 #include "formats/cosmos.hpp"
 
 #include "component_file.hpp"
+#include "computed_text.hpp"
 #include "formats/cosmos_layout.hpp"
 #include "record_error.hpp"
 #include "text.hpp"
@@ -13,7 +14,6 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -22,14 +22,18 @@ namespace {
 
 namespace cl = cosmos_layout;
 
-// The interval in seconds, worked out from milliseconds, is written with
-// as many digits as a value computed in a change of units.
-constexpr int kComputedDigits = 9;
 // Bounds of the numbers of a Fortran format, far above any published one.
 constexpr int kMostFields = 1000;
 constexpr int kWidestField = 100;
 constexpr std::size_t kMostDigits = 6;
 constexpr double kMostLatitude = 90.0;
+// Digits of a value read as an integer over a power of ten: 10^15 is below
+// 2^53, so that both are exact doubles.
+constexpr int kMostExactDigits = 15;
+constexpr int kDecimalBase = 10;
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
+                                        1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15};
 constexpr double kMostLongitude = 180.0;
 
 bool is_digit(char c) {
@@ -628,9 +632,8 @@ void SectionReader::read_identity(const HeaderValues &integers,
                      ", not an interval");
   }
   channel_.dt = *milliseconds / cl::kMillisecondsPerSecond;
-  char dt_text[32];
-  std::snprintf(dt_text, sizeof dt_text, "%.*g", kComputedDigits, channel_.dt);
-  channel_.dt_text = dt_text;
+  ComputedBuffer dt_text;
+  channel_.dt_text = std::string(computed_text(channel_.dt, dt_text));
 }
 
 // Whether `value` is a real as a Fortran F or E field writes it: an
@@ -672,14 +675,63 @@ bool is_written_real(std::string_view value) {
   return at == value.size();
 }
 
-// The nearest double to a written real; false when it is out of range.
+// Whether `value` is a written real (as is_written_real says), with its
+// nearest double in `number`; false too when it is out of range. A value
+// of at most 15 digits without an exponent ("-0.012345") is its digits as
+// an integer over a power of ten, both exact in double precision, so that
+// the one division rounds to the nearest double, as from_chars reads it,
+// at a fraction of the cost.
 bool read_real(std::string_view value, double &number) {
-  if (!value.empty() && value.front() == '+') {
+  std::string_view digits_and_point = value;
+  const bool negative = !value.empty() && value.front() == '-';
+  if (!value.empty() && (negative || value.front() == '+')) {
+    digits_and_point.remove_prefix(1);
+  }
+  std::int64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  bool plain = true;
+  for (const char c : digits_and_point) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (is_digit(c) && count < kMostExactDigits) {
+      digits = digits * kDecimalBase + (c - '0');
+      ++count;
+      decimals += decimals >= 0 ? 1 : 0;
+    } else {
+      plain = false;
+      break;
+    }
+  }
+  if (plain && decimals >= 0 && count > 0) {
+    const double magnitude =
+        static_cast<double>(digits) /
+        kExactPowersOfTen[static_cast<std::size_t>(decimals)];
+    number = negative ? -magnitude : magnitude;
+    return true;
+  }
+  if (!is_written_real(value)) {
+    return false;
+  }
+  if (value.front() == '+') {
     value.remove_prefix(1);
   }
   const char *end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, number);
   return error == std::errc() && stop == end;
+}
+
+// `field` without blanks at either end.
+std::string_view trimmed(std::string_view field) {
+  std::size_t begin = 0;
+  std::size_t end = field.size();
+  while (begin < end && (field[begin] == ' ' || field[begin] == '\t')) {
+    ++begin;
+  }
+  while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\t')) {
+    --end;
+  }
+  return field.substr(begin, end - begin);
 }
 
 // Whether `line` is "End-of-data for Chan  1 acceleration", after blanks.
@@ -814,9 +866,9 @@ Series SectionReader::read_values(std::size_t data_line) {
     }
     for (std::size_t field = 0; field < fields; ++field) {
       const std::string_view value =
-          text::trim(values.substr(field * width, width));
+          trimmed(values.substr(field * width, width));
       double number = 0.0;
-      if (!is_written_real(value) || (computed && !read_real(value, number))) {
+      if (computed ? !read_real(value, number) : !is_written_real(value)) {
         fail_values(data_number, values,
                     columns_of(field, *format) +
                         (value.empty()
