@@ -55,47 +55,56 @@ for entry in "${formats[@]}"; do
   records+=("$("${entry#*|}" "$folder" "$samples")")
 done
 
-now() { date +%s%N; }
-
-# through_command RECORD: one run of cdmg2csv-v2 on RECORD, in
-# nanoseconds; its table must have a row for each sample.
+# through_command RECORD: one run of cdmg2csv-v2 on RECORD: its elapsed
+# time and the processor time of the command and the processes it ran
+# (user and system), in milliseconds, on one line; its table must have a
+# row for each sample. On a machine shared with other work the processor
+# time is the steadier of the two.
 through_command() {
-  local start end tables
+  local tables timing
   rm -rf "$work/out"
-  start=$(now)
-  "$build_dir/cdmg2csv-v2" -d "$work/out" "$1" >/dev/null
-  end=$(now)
+  timing=$({
+    TIMEFORMAT='%3R %3U %3S'
+    time "$build_dir/cdmg2csv-v2" -d "$work/out" "$1" >/dev/null
+  } 2>&1)
   tables=("$work"/out/*.csv)
   if [ ${#tables[@]} -ne 1 ] || [ "$(wc -l <"${tables[0]}")" -ne "$samples" ]; then
     echo "$1: no table of $samples rows" >&2
     exit 1
   fi
-  echo $((end - start))
+  awk '{ printf "%.0f %.0f\n", $1 * 1000, ($2 + $3) * 1000 }' <<<"$timing"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
+# median N: the median of column N of the lines read.
+median() {
+  awk -v n="$1" '{ print $n }' | sort -n |
+    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() {
+  awk -v r="$1" -v g="$goal" 'BEGIN { print (r <= g ? "within" : "OVER") }'
+}
 
-# The times of format i, one a line, in "$work/times-i".
+# The times of format i, one run a line, in "$work/times-i".
 for ((run = 0; run < runs; ++run)); do
   for i in "${!records[@]}"; do
     through_command "${records[i]}" >>"$work/times-$i"
   done
 done
 
-printf 'one record of 3 channels x %d samples through cdmg2csv-v2, median of %d runs\n' \
-  "$samples" "$runs"
-yardstick=
+printf 'one record of 3 channels x %d samples through cdmg2csv-v2, median of %d runs (goal: %s times %s)\n' \
+  "$samples" "$runs" "$goal" "${labels[0]}"
+printf '  %-30s %10s %7s %10s %7s\n' "" "elapsed" "ratio" "processor" "ratio"
 for i in "${!records[@]}"; do
-  median_ns=$(median <"$work/times-$i")
-  if [ -z "$yardstick" ]; then
-    yardstick=$median_ns
-    printf '  %-32s %9s ms\n' "${labels[i]}" "$(ms "$median_ns")"
-    continue
+  elapsed=$(median 1 <"$work/times-$i")
+  processor=$(median 2 <"$work/times-$i")
+  if [ "$i" -eq 0 ]; then
+    base_elapsed=$elapsed
+    base_processor=$processor
   fi
-  times_of=$(ratio "$median_ns" "$yardstick")
-  verdict=$(awk -v r="$times_of" -v g="$goal" 'BEGIN { print (r <= g ? "within" : "OVER") }')
-  printf '  %-32s %9s ms  (%s times %s: %s the goal of %s)\n' "${labels[i]}" \
-    "$(ms "$median_ns")" "$times_of" "${labels[0]}" "$verdict" "$goal"
+  elapsed_ratio=$(ratio "$elapsed" "$base_elapsed")
+  processor_ratio=$(ratio "$processor" "$base_processor")
+  printf '  %-30s %7s ms %7s %7s ms %7s  %s\n' "${labels[i]}" "$elapsed" \
+    "$elapsed_ratio" "$processor" "$processor_ratio" \
+    "$(verdict "$elapsed_ratio"), $(verdict "$processor_ratio")"
 done
