@@ -335,8 +335,10 @@ public:
 
 private:
   [[noreturn]] void fail(std::size_t number, const std::string &reason) const;
-  [[noreturn]] void fail_without_end(std::size_t data_line) const;
-  [[noreturn]] void fail_values(std::size_t data_line, std::string_view values,
+  [[noreturn]] void fail_without_end(std::size_t data_number, std::size_t at,
+                                     bool another_section) const;
+  [[noreturn]] void fail_values(std::size_t data_number,
+                                std::string_view values,
                                 const std::string &reason) const;
   std::string who() const;
   // Line `index` of the section (0 is line 1), read when first needed.
@@ -352,7 +354,7 @@ private:
                            std::string_view kinds);
   void skip_comments();
   void read_identity(const HeaderValues &integers, const HeaderValues &reals);
-  void pass_values(std::size_t data_line);
+  void pass_values(std::size_t data_number);
   Series read_values(std::size_t data_line);
 
   Lines &lines_;
@@ -749,21 +751,26 @@ bool is_line_one(std::string_view line) {
   return line.find('(') != std::string_view::npos && is_cosmos(line);
 }
 
-void SectionReader::fail_without_end(std::size_t data_line) const {
-  fail(data_line, "no \"" + std::string(cl::kEndOfData) +
-                      "\" line after the values; " +
-                      (lines_.done() ? "the file ends at line "
-                                     : "another section starts at line ") +
-                      std::to_string(lines_.number()));
+// Fails for the want of an End-of-data line after the values of the data
+// line `data_number`: the file ends at line `at`, or another section starts
+// there.
+void SectionReader::fail_without_end(std::size_t data_number, std::size_t at,
+                                     bool another_section) const {
+  fail(data_number, "no \"" + std::string(cl::kEndOfData) +
+                        "\" line after the values; " +
+                        (another_section ? "another section starts at line "
+                                         : "the file ends at line ") +
+                        std::to_string(at));
 }
 
 // Fails for a line of values that is not one, `reason` saying why; or,
 // when no End-of-data line follows before the end or the next section,
 // for the want of it, which is what went wrong.
-void SectionReader::fail_values(std::size_t data_line, std::string_view values,
+void SectionReader::fail_values(std::size_t data_number,
+                                std::string_view values,
                                 const std::string &reason) const {
   if (is_line_one(values)) {
-    fail_without_end(data_line);
+    fail_without_end(data_number, lines_.number(), true);
   }
   Lines rest = lines_;
   while (!rest.done()) {
@@ -772,29 +779,25 @@ void SectionReader::fail_values(std::size_t data_line, std::string_view values,
       fail(lines_.number(), reason);
     }
     if (is_line_one(line)) {
-      break;
+      fail_without_end(data_number, rest.number(), true);
     }
   }
-  fail(data_line, "no \"" + std::string(cl::kEndOfData) +
-                      "\" line after the values; " +
-                      (rest.done() ? "the file ends at line "
-                                   : "another section starts at line ") +
-                      std::to_string(rest.number()));
+  fail_without_end(data_number, rest.number(), false);
 }
 
 // Passes over the values of a section not wanted, up to its End-of-data
 // line.
-void SectionReader::pass_values(std::size_t data_line) {
+void SectionReader::pass_values(std::size_t data_number) {
   for (;;) {
     if (lines_.done()) {
-      fail_without_end(data_line);
+      fail_without_end(data_number, lines_.number(), false);
     }
     const std::string_view line = lines_.next();
     if (is_end_of_data(line)) {
       return;
     }
     if (is_line_one(line)) {
-      fail_without_end(data_line);
+      fail_without_end(data_number, lines_.number(), true);
     }
   }
 }
@@ -852,7 +855,7 @@ Series SectionReader::read_values(std::size_t data_line) {
   const auto width = static_cast<std::size_t>(format->width);
   for (;;) {
     if (lines_.done()) {
-      fail_without_end(data_number);
+      fail_without_end(data_number, lines_.number(), false);
     }
     const std::string_view values = without_trailing_blanks(lines_.next());
     if (is_end_of_data(values)) {
