@@ -1,7 +1,7 @@
 // Writes a series as a component file in the layout cdmg2csv reads.
 #include "component_file.hpp"
 
-#include "nine_digits.hpp"
+#include "computed_text.hpp"
 #include "record_layout.hpp"
 
 namespace {
@@ -50,9 +50,8 @@ void ComponentFile::add(std::string_view value) {
 }
 
 void ComponentFile::add(double value) {
-  char text[kNineDigitsRoom];
-  const char *const end = write_nine_digits(value, text);
-  add(std::string_view(text, static_cast<std::size_t>(end - text)));
+  ComputedBuffer buffer;
+  add(computed_text(value, buffer));
 }
 
 std::string ComponentFile::take() {

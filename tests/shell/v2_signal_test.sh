@@ -13,7 +13,9 @@ runs=${3:-20}
 # shellcheck source=tests/shell/v2_helpers.sh
 source "$(dirname "$0")/v2_helpers.sh"
 
-readonly records=40
+# Enough records that the batch is still at work when the last signal is
+# sent, even on a busy machine.
+readonly records=120
 mkdir many placed-metadata
 for ((n = 1; n <= records; ++n)); do
   cp "$example/example-station.v2" "many/r$n.v2"
@@ -50,13 +52,18 @@ stopped_batch() {
     [ "$(cat "/proc/$batch/comm" 2>/dev/null)" != cdmg2csv-v2 ] || break
   done
   sleep "$delay"
+  # On a busy machine the batch may be over before the signal is sent; the
+  # status then tells.
+  local sent=1
   if [ "$target" = group ]; then
-    kill "-$signal" -- "-$batch"
+    kill "-$signal" -- "-$batch" 2>/dev/null || sent=0
   else
-    kill "-$signal" "$batch"
+    kill "-$signal" "$batch" 2>/dev/null || sent=0
   fi
   local status=0
   wait "$batch" || status=$?
+  [ "$sent" -eq 1 ] ||
+    fail "$what: the batch had ended (status $status) before the signal was sent: $(cat batch.err)"
   [ "$status" -eq "$expected_status" ] ||
     fail "$what: the batch ended with $status, not $expected_status: $(cat batch.err)"
   local left

@@ -1,6 +1,7 @@
 // Chooses the format module of a file by its content.
 #include "formats/formats.hpp"
 
+#include "formats/cosmos.hpp"
 #include "formats/csmip_v2.hpp"
 #include "formats/peer_nga.hpp"
 #include "record_error.hpp"
@@ -16,25 +17,26 @@ struct Format {
                    Quantity wanted);
 };
 
+// Each check looks at a file's first line or lines, and no file is claimed
+// by two; the checks that read the least come first.
 constexpr Format kFormats[] = {
+    {"COSMOS", cosmos::is_cosmos, cosmos::read_cosmos},
     {"CSMIP V2", csmip_v2::is_csmip_v2, csmip_v2::read_csmip_v2},
     {"PEER NGA", peer_nga::is_peer_nga, peer_nga::read_peer_nga},
 };
 
 // Extensions of the files of a folder or .zip that are read.
 constexpr std::string_view kRecordExtensions[] = {
-    ".v2",
-    ".at2",
-    ".vt2",
-    ".dt2",
+    ".v2",                  // CSMIP V2
+    ".v2c", ".v1c",         // COSMOS
+    ".at2", ".vt2", ".dt2", // PEER NGA
 };
 // Extensions a table's NAME leaves out.
 constexpr std::string_view kStemExtensions[] = {
-    ".v2",
-    ".zip",
-    ".at2",
-    ".vt2",
-    ".dt2",
+    ".v2",                  // CSMIP V2
+    ".zip",                 // a record's files
+    ".v2c", ".v1c",         // COSMOS
+    ".at2", ".vt2", ".dt2", // PEER NGA
 };
 
 bool ends_with_nocase(std::string_view name, std::string_view end) {
