@@ -36,11 +36,18 @@ make_cosmos_cm() {
   echo "$1/record-cm.v2c"
 }
 
+make_peer_nga() {
+  python3 "$source_dir/tests/data/peer_nga/make_fixtures.py" \
+    --folder "$1/peer" --samples "$2"
+  echo "$1/peer"
+}
+
 # The formats, the yardstick first.
 formats=(
   "CSMIP V2|make_csmip_v2"
   "COSMOS, g in (8f9.6)|make_cosmos_g"
   "COSMOS, cm/sec2 in (1E15.6)|make_cosmos_cm"
+  "PEER NGA, AT2 triple in g|make_peer_nga"
 )
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cdmg2csv-bench-XXXXXX")

@@ -75,6 +75,42 @@ std::uint64_t rounded_digits(std::uint64_t mantissa, int shift, int decimals,
   return digits;
 }
 
+// The nine digits of `magnitude` and its decimal exponent, found in double
+// precision where that is sure: |value| times an exact power of ten is
+// rounded once, so it lies within half a unit in the last place (below
+// 10^-7 for a number below 10^9) of the exact product, and only a product
+// that close to halfway between two integers could round either way.
+// False, leaving both alone, when the value is outside the fixed form or
+// that close to a tie; the exact path decides then.
+bool nearly_exact_digits(double magnitude, int estimate,
+                         std::uint64_t &digits, int &decimal_exponent) {
+  static constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5, 1e6,
+                                     1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  constexpr double kTieMargin = 1e-6;
+  for (int exponent = estimate; exponent <= estimate + 1; ++exponent) {
+    const int decimals = kComputedDigits - 1 - exponent;
+    if (decimals < 0 || decimals > kMostDecimals) {
+      return false;
+    }
+    const double scaled = magnitude * kExactPowersOfTen[decimals];
+    if (scaled >= static_cast<double>(kMostDigits)) {
+      continue; // the estimate was one too low
+    }
+    if (scaled < static_cast<double>(kLeastDigits)) {
+      return false;
+    }
+    const auto whole = static_cast<std::uint64_t>(scaled); // its floor
+    const double fraction = scaled - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) < kTieMargin) {
+      return false;
+    }
+    digits = whole + (fraction > 0.5 ? 1U : 0U);
+    decimal_exponent = exponent;
+    return true;
+  }
+  return false;
+}
+
 } // namespace
 
 std::string_view computed_text(double value, ComputedBuffer &buffer) {
@@ -91,9 +127,16 @@ std::string_view computed_text(double value, ComputedBuffer &buffer) {
   const int shift = kBias + kFractionBits - biased;
   // X, the decimal exponent: at least floor(log10(2^(biased - kBias))),
   // and at most one more; the digits show which.
-  int decimal_exponent =
-      static_cast<int>(std::floor((biased - kBias) * kLog10Of2));
+  const double binary_decades = (biased - kBias) * kLog10Of2;
+  int decimal_exponent = static_cast<int>(binary_decades); // toward zero
+  if (decimal_exponent > binary_decades) {
+    --decimal_exponent; // down, to the floor
+  }
   std::uint64_t digits = 0;
+  if (!nearly_exact_digits(std::fabs(value), decimal_exponent, digits,
+                           decimal_exponent)) {
+    digits = 0;
+  }
   for (int attempt = 0; attempt < 3 && digits == 0; ++attempt) {
     const int decimals = kComputedDigits - 1 - decimal_exponent;
     if (decimals < 0 || decimals > kMostDecimals || shift < 1 ||

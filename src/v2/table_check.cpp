@@ -88,6 +88,11 @@ ColumnPeaks column_peaks(std::string_view table) {
   struct Peak {
     std::int64_t value = -1; // thousandths; -1 while no row had a number
     std::int64_t time = 0;
+    // Its digits and point as the field shows them. Fields are
+    // right-aligned with three decimals, so of two such texts the longer
+    // is the larger, and of two as long the one that sorts later: a field
+    // that is not larger this way is passed over without reading it.
+    std::string_view text;
   };
   std::array<Peak, 3> peaks{};
   for (std::size_t begin = 0; begin < table.size();) {
@@ -98,16 +103,29 @@ ColumnPeaks column_peaks(std::string_view table) {
     if (row.size() != kRowWidth) {
       continue;
     }
-    const auto time = field_thousandths(row, 0, kTimeWidth);
-    if (!time) {
-      continue;
-    }
+    std::optional<std::int64_t> time;
     for (std::size_t column = 0; column < peaks.size(); ++column) {
-      const auto value = field_thousandths(
-          row, kTimeWidth + 1 + column * (kSampleWidth + 1), kSampleWidth);
-      if (value && std::abs(*value) > peaks[column].value) {
-        peaks[column] = Peak{std::abs(*value), *time};
+      const std::size_t field = kTimeWidth + 1 + column * (kSampleWidth + 1);
+      std::string_view shown_text = row.substr(field, kSampleWidth);
+      while (!shown_text.empty() && shown_text.front() == ' ') {
+        shown_text.remove_prefix(1);
       }
+      if (!shown_text.empty() && shown_text.front() == '-') {
+        shown_text.remove_prefix(1);
+      }
+      Peak &peak = peaks[column];
+      if (shown_text.size() < peak.text.size() ||
+          (shown_text.size() == peak.text.size() && shown_text <= peak.text)) {
+        continue;
+      }
+      const auto value = field_thousandths(row, field, kSampleWidth);
+      if (!value) {
+        continue;
+      }
+      if (!time && !(time = field_thousandths(row, 0, kTimeWidth))) {
+        break; // a row without a time counts for no column
+      }
+      peak = Peak{std::abs(*value), *time, shown_text};
     }
   }
   ColumnPeaks result;

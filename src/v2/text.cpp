@@ -164,6 +164,66 @@ std::optional<double> real(std::string_view word) {
   return value;
 }
 
+std::optional<double> decimal(std::string_view word) {
+  // Up to 15 digits make an integer below 10^15 < 2^53, which a double
+  // holds exactly; so is every power of ten up to 10^22.
+  constexpr int kMostExactDigits = 15;
+  constexpr int kLargestExactPower = 22;
+  constexpr int kLargestExponent = 1000;
+  static constexpr double kPowersOfTen[kLargestExactPower + 1] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char *c = word.data();
+  const char *const end = c + word.size();
+  bool negative = false;
+  if (c != end && (*c == '+' || *c == '-')) {
+    negative = *c == '-';
+    ++c;
+  }
+  std::uint64_t digits = 0;
+  const auto take_digits = [&] {
+    const char *const first = c;
+    for (; c != end && static_cast<unsigned>(*c - '0') <= 9; ++c) {
+      digits = digits * 10 + static_cast<unsigned>(*c - '0');
+    }
+    return static_cast<int>(c - first);
+  };
+  int count = take_digits(); // digits taken
+  int exponent = 0;          // of ten, on `digits`
+  if (c != end && *c == '.') {
+    ++c;
+    const int decimals = take_digits();
+    count += decimals;
+    exponent = -decimals;
+  }
+  bool exact = count > 0 && count <= kMostExactDigits;
+  if (c != end && (*c == 'e' || *c == 'E')) {
+    ++c;
+    bool negative_exponent = false;
+    if (c != end && (*c == '+' || *c == '-')) {
+      negative_exponent = *c == '-';
+      ++c;
+    }
+    int written = 0;
+    const char *const first = c;
+    for (; c != end && *c >= '0' && *c <= '9' && written <= kLargestExponent;
+         ++c) {
+      written = written * 10 + (*c - '0');
+    }
+    exact = exact && c != first && written <= kLargestExponent;
+    exponent += negative_exponent ? -written : written;
+  }
+  if (!exact || c != end || exponent < -kLargestExactPower ||
+      exponent > kLargestExactPower) {
+    return real(word);
+  }
+  const auto whole = static_cast<double>(digits);
+  const double magnitude =
+      exponent >= 0 ? whole * kPowersOfTen[exponent]
+                    : whole / kPowersOfTen[-exponent];
+  return negative ? -magnitude : magnitude;
+}
+
 std::string fixed(double value, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);

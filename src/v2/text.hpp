@@ -51,6 +51,13 @@ std::optional<std::int64_t> integer(std::string_view word);
 // nothing when it is anything else.
 std::optional<double> real(std::string_view word);
 
+// `word` as `real` reads it, quicker for the values of a data block: a
+// word of at most 15 digits (leading zeros counted) and a power of ten no
+// larger than 10^22 is its digits as an exact integer times or over an
+// exact power of ten, which one operation rounds to the nearest double, as
+// strtod does; any other word goes to `real`.
+std::optional<double> decimal(std::string_view word);
+
 // `value` with `decimals` decimals, as printf's %.*f writes it.
 std::string fixed(double value, int decimals);
 

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -27,13 +26,6 @@ constexpr int kMostFields = 1000;
 constexpr int kWidestField = 100;
 constexpr std::size_t kMostDigits = 6;
 constexpr double kMostLatitude = 90.0;
-// Digits of a value read as an integer over a power of ten: 10^15 is below
-// 2^53, so that both are exact doubles.
-constexpr int kMostExactDigits = 15;
-constexpr int kDecimalBase = 10;
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
-                                        1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15};
 constexpr double kMostLongitude = 180.0;
 
 bool is_digit(char c) {
@@ -678,49 +670,17 @@ bool is_written_real(std::string_view value) {
 }
 
 // Whether `value` is a written real (as is_written_real says), with its
-// nearest double in `number`; false too when it is out of range. A value
-// of at most 15 digits without an exponent ("-0.012345") is its digits as
-// an integer over a power of ten, both exact in double precision, so that
-// the one division rounds to the nearest double, as from_chars reads it,
-// at a fraction of the cost.
+// nearest double in `number`; false too when it is out of range.
 bool read_real(std::string_view value, double &number) {
-  std::string_view digits_and_point = value;
-  const bool negative = !value.empty() && value.front() == '-';
-  if (!value.empty() && (negative || value.front() == '+')) {
-    digits_and_point.remove_prefix(1);
-  }
-  std::int64_t digits = 0;
-  int count = 0;
-  int decimals = -1;
-  bool plain = true;
-  for (const char c : digits_and_point) {
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else if (is_digit(c) && count < kMostExactDigits) {
-      digits = digits * kDecimalBase + (c - '0');
-      ++count;
-      decimals += decimals >= 0 ? 1 : 0;
-    } else {
-      plain = false;
-      break;
-    }
-  }
-  if (plain && decimals >= 0 && count > 0) {
-    const double magnitude =
-        static_cast<double>(digits) /
-        kExactPowersOfTen[static_cast<std::size_t>(decimals)];
-    number = negative ? -magnitude : magnitude;
-    return true;
-  }
   if (!is_written_real(value)) {
     return false;
   }
-  if (value.front() == '+') {
-    value.remove_prefix(1);
+  const std::optional<double> read = text::decimal(value);
+  if (!read) {
+    return false;
   }
-  const char *end = value.data() + value.size();
-  const auto [stop, error] = std::from_chars(value.data(), end, number);
-  return error == std::errc() && stop == end;
+  number = *read;
+  return true;
 }
 
 // `field` without blanks at either end.

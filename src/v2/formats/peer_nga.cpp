@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -239,22 +238,6 @@ std::string named(const Channel &channel) {
              : "component " + channel.orientation + ": ";
 }
 
-// `field` as a number, as text::real reads it; std::from_chars reads most
-// values (it takes the same numbers, rounded the same way) at a fraction of
-// strtod's cost, text::real the rest (a leading '+', say).
-std::optional<double> number(std::string_view field) {
-  if (!field.empty() && field.front() != '+') {
-    double value = 0.0;
-    const std::from_chars_result read =
-        std::from_chars(field.data(), field.data() + field.size(), value);
-    if (read.ec == std::errc() && read.ptr == field.data() + field.size() &&
-        std::isfinite(value)) {
-      return value;
-    }
-  }
-  return text::real(field);
-}
-
 // Reads the values from line 5 on into a series of `quantity`: each field
 // of 15 columns holds a number or blanks.
 Series read_values(const std::vector<Record> &lines, const Channel &channel,
@@ -272,7 +255,7 @@ Series read_values(const std::vector<Record> &lines, const Channel &channel,
       if (field.empty()) {
         continue;
       }
-      const auto value = number(field);
+      const auto value = text::decimal(field);
       if (!value) {
         throw RecordError(named(channel) + "line " + std::to_string(index + 1) +
                           ", columns " + std::to_string(column + 1) + "-" +
