@@ -1,7 +1,7 @@
 // cdmg2csv-v2: turns published strong-motion records (CSMIP Volume 2 files
-// of a station's channels, or folders and .zip files of one-channel files
-// for buildings and bridges) into the acceleration tables cdmg2csv writes,
-// one record or thousands, in a pool of worker processes.
+// of a station's channels, folders and .zip files of one-channel files for
+// buildings and bridges, COSMOS files and PEER NGA records) into the tables
+// cdmg2csv writes, one record or thousands, in a pool of worker processes.
 //
 // Every conversion is done by cdmg2csv itself, run in a private scratch
 // folder on three of the record's channels; a table appears as NAME.csv

@@ -11,9 +11,10 @@ const char *const kUsage =
     "RECORD...\n"
     "       cdmg2csv-v2 [OPTION]... -r NAME FILE...";
 
-const char *const kHelp = R"(Converts each RECORD (a published strong-motion record: a V2 file, a folder
-or a .zip of V2 files) into the acceleration table NAME.csv with cdmg2csv,
-NAME being the record's name without its extension.
+const char *const kHelp = R"(Converts each RECORD (a published strong-motion record: a CSMIP V2, COSMOS
+or PEER NGA file, or a folder or .zip of such files) into the table NAME.csv
+with cdmg2csv, NAME being the record's name without its extension. Every
+table is in cm/s² (velocity cm/s, displacement cm).
 
   -d, --dir DIR          write the tables into DIR (made when missing), not
                          beside the records

@@ -41,7 +41,8 @@ RecordSources read_folder(const std::string &path,
     }
   }
   if (sources.files.empty()) {
-    throw RecordError("no V2 file in the folder");
+    throw RecordError("no record file (" + formats::record_extensions() +
+                      ") in the folder");
   }
   return sources;
 }
@@ -71,7 +72,8 @@ RecordSources read_zip(const std::string &path,
     add(sources, total, {entry.name, archive.read(entry, files::kFileLimit)});
   }
   if (sources.files.empty()) {
-    throw RecordError("no V2 file in the .zip");
+    throw RecordError("no record file (" + formats::record_extensions() +
+                      ") in the .zip");
   }
   return sources;
 }

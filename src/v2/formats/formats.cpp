@@ -69,6 +69,14 @@ bool is_record_file_name(std::string_view name) {
   return false;
 }
 
+std::string record_extensions() {
+  std::string list;
+  for (const std::string_view extension : kRecordExtensions) {
+    list += (list.empty() ? "" : ", ") + std::string(extension);
+  }
+  return list;
+}
+
 std::string table_stem(std::string_view name) {
   for (const std::string_view extension : kStemExtensions) {
     if (ends_with_nocase(name, extension)) {

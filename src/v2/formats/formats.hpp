@@ -22,6 +22,9 @@ Channels read_channels(std::string_view bytes, const std::string &source,
 // extension is one the formats use, in any letter case.
 bool is_record_file_name(std::string_view name);
 
+// The extensions of record files, for messages: ".v2, .v2c, ...".
+std::string record_extensions();
+
 // `name` without an extension the formats use (or ".zip"): the NAME of the
 // table of a record file.
 std::string table_stem(std::string_view name);
