@@ -260,9 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         SafetyCase{"count_just_beyond_32_bits", count_of("2147483648"),
                    "exit 2", count_refused("2147483648"), no_table},
-        SafetyCase{"count_far_beyond_32_bits",
-                   count_of("99999999999999999999"), "exit 2",
-                   count_refused("100000000000000000000"), no_table},
+        SafetyCase{"count_far_beyond_32_bits", count_of("99999999999999999999"),
+                   "exit 2", count_refused("99999999999999999999"), no_table},
         SafetyCase{"component_copy_over_the_file_size_limit",
                    [](const ScratchDirectory &, RunOptions &o) {
                      o.file_size_limit = 100;
