@@ -155,6 +155,7 @@ TEST_P(SignalStressTest, EveryRunEndsSoonWithItsReportAndAPrefix) {
   const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   const int runs = runs_per_case();
   int signalled = 0;
+  int cut_tables = 0;
   std::vector<Clock::duration> endings;
   for (int run = 0; run < runs; ++run) {
     directory.put("out.csv", earlier);
@@ -200,10 +201,13 @@ TEST_P(SignalStressTest, EveryRunEndsSoonWithItsReportAndAPrefix) {
     EXPECT_TRUE(left == earlier || is_prefix(left, whole_table()))
         << "run " << run << ": the " << left.size()
         << " bytes left are no prefix of the table";
+    if (left != earlier && left.size() < whole_table().size()) {
+      ++cut_tables;
+    }
   }
-  std::printf("%s: %d runs, %d ended by the signal; ending took %.1f ms "
-              "(median), %.1f ms (longest)\n",
-              c.name, runs, signalled, in_ms(median(endings)),
+  std::printf("%s: %d runs, %d ended by the signal, %d of them with the "
+              "table cut; ending took %.1f ms (median), %.1f ms (longest)\n",
+              c.name, runs, signalled, cut_tables, in_ms(median(endings)),
               endings.empty()
                   ? 0.0
                   : in_ms(*std::max_element(endings.begin(), endings.end())));
