@@ -211,14 +211,18 @@ int open_component(int unit, const Text &name) {
   // writing alone, cutting it.
   std::optional<process::BlockingStep> may_wait;
   int read_only = open_for_copy(file, may_wait);
-  if (read_only < 0 && ::access(file.c_str(), F_OK) == 0) {
-    fatal(file + ": cannot open for reading: " + std::strerror(errno));
+  const int reason = errno;
+  if (read_only < 0 && reason != ENOENT && ::access(file.c_str(), F_OK) == 0) {
+    fatal(file + ": cannot open for reading: " + std::strerror(reason));
   }
   // A file that does not exist is reported by the run-time.
   const int descriptor = connect(unit, name, "old");
   if (read_only < 0) {
-    // The file has come into being since it was looked for.
-    read_only = open_for_copy(file, may_wait);
+    // The file has come into being since it was looked for, and the
+    // run-time has opened it: the copy is made of the file the unit is
+    // connected to.
+    read_only =
+        open_for_copy("/proc/self/fd/" + std::to_string(descriptor), may_wait);
     if (read_only < 0) {
       fatal(file + ": cannot open for reading: " + std::strerror(errno));
     }
