@@ -5,6 +5,7 @@
 #include "component_reader.hpp"
 #include "fortran_io.hpp"
 #include "libf2c.hpp"
+#include "process.hpp"
 #include "record_layout.hpp"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ void read_plain(const char *file, Series &series) {
 } // namespace
 
 int main(int argc, char **argv) {
+  process::start();
   fio::start(argc, argv);
   read_plain("RRS-N41W.txt", x);
   read_plain("RRS-S49W.txt", y);

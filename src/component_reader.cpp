@@ -13,8 +13,9 @@
 
 namespace {
 
-// Enough of the interval record to find the words that may open it.
-constexpr std::size_t kIntervalPeek = 4096;
+// Enough of a header record to find what opens it: the count, or the words
+// before the interval.
+constexpr std::size_t kRecordPeek = 4096;
 // Shown for a control character in a title or caption on a terminal.
 constexpr char kShownControl = '?';
 constexpr unsigned char kDelete = 0x7F;
@@ -41,11 +42,45 @@ void echo(const fio::Text &line) {
   fio::print_record({text});
 }
 
-// The sample count as read, in the console's integer form: a value beyond
-// the 32-bit range, which the run-time wraps, is shown as it was written.
-std::string count_text(std::int32_t nt, double as_read) {
+// The digits of the first value on `record`, a list-directed integer
+// written as plain digits (with a sign, after a repeat count `r*`), in the
+// console's integer form; empty when it is written otherwise.
+std::string written_integer(std::string_view record) {
+  const std::size_t start = record.find_first_not_of(" \t");
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  std::string_view value = record.substr(start);
+  value = value.substr(0, value.find_first_of(" \t,/"));
+  const std::size_t repeat = value.rfind('*');
+  if (repeat != std::string_view::npos) {
+    value.remove_prefix(repeat + 1);
+  }
+  const bool negative = !value.empty() && value.front() == '-';
+  if (!value.empty() && (value.front() == '-' || value.front() == '+')) {
+    value.remove_prefix(1);
+  }
+  if (value.empty() ||
+      value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return {};
+  }
+  const std::size_t first = std::min(value.find_first_not_of('0'),
+                                     value.size() - 1); // "000" is 0
+  return (negative ? "-" : "") + std::string(value.substr(first));
+}
+
+// The sample count as read, in the console's integer form. A value beyond
+// the 32-bit range, which the run-time wraps, is shown as the count record
+// `record` writes it; one in a form other than plain digits (`3+9`) as the
+// value read.
+std::string count_text(std::int32_t nt, double as_read,
+                       std::string_view record) {
   if (as_read == nt) {
     return std::to_string(nt);
+  }
+  std::string written = written_integer(record);
+  if (!written.empty()) {
+    return written;
   }
   char text[64];
   std::snprintf(text, sizeof text, "%.0f", as_read);
@@ -57,7 +92,7 @@ std::string count_text(std::int32_t nt, double as_read) {
 void blank_interval_words(int descriptor, std::string_view name) {
   const std::int64_t record = fio::hand_back_read_ahead(fio::kDataUnit);
   const std::size_t words =
-      interval_words_end(peek_record(descriptor, record, kIntervalPeek, name));
+      interval_words_end(peek_record(descriptor, record, kRecordPeek, name));
   if (words > 0) {
     blank_bytes(descriptor, record, words, name);
   }
@@ -87,10 +122,12 @@ void read_component(const fio::Text &name, Series &series, std::int32_t &nt,
   echo(line);
 
   skip_records(layout::kRecordsBeforeCount);
+  const std::int64_t count_record = fio::hand_back_read_ahead(fio::kDataUnit);
   const double count = fio::read_integer(fio::kDataUnit, nt);
+  const std::string shown_count = count_text(
+      nt, count, peek_record(descriptor, count_record, kRecordPeek, file));
   blank_interval_words(descriptor, file);
   fio::read_reals(fio::kDataUnit, &dt, 1);
-  const std::string shown_count = count_text(nt, count);
   fio::print_record(
       {" dt & nt=", list_directed_real(dt), std::string(" ") + shown_count});
   if (count > kSeriesCapacity) {

@@ -1,6 +1,5 @@
+// The program's own refusals: one line on standard error, then exit.
 #include "fatal.hpp"
-
-#include "fortran_io.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,7 @@ void fatal(std::string_view message) {
   std::string line = "cdmg2csv: ";
   line.append(message);
   line.push_back('\n');
-  fio::hold_ending_signals();
+  process::hold_ending_signals();
   std::fflush(stdout);
   std::fputs(line.c_str(), stderr);
   std::exit(kExitRefused);

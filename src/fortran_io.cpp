@@ -1,16 +1,18 @@
+// The typed layer over the libf2c run-time's units (see fortran_io.hpp).
 #include "fortran_io.hpp"
 
 #include "fatal.hpp"
 #include "libf2c.hpp"
 #include "private_copy.hpp"
+#include "process.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,10 +38,6 @@ f2c_cilist format_control(int unit, const char *format) {
   return f2c_cilist{0, unit, 0, format, 0};
 }
 
-// The table's descriptor while the table is written, for the signal
-// reports; -1 at other times.
-volatile std::sig_atomic_t table_descriptor = -1;
-
 // The system's reason for the first failure to write the console, 0 while
 // all of it went out.
 int console_failure = 0;
@@ -50,92 +48,21 @@ int console_failure = 0;
 // happens.
 int write_failure = 0;
 
-constexpr int kExitSignalled = 1;
+// Whether the table is written on a pipe or a device, where a write may
+// wait for good: a step of its own until the table is closed.
+std::optional<process::BlockingStep> table_may_wait;
 
-// Ends the run on an interrupt, a termination request or a hangup. Before
-// and after the table this is the run-time's own report: `report` on
-// standard error, the units closed, status 1. While the table is written
-// its stream may be half flushed, and a pipe may have no reader, so nothing
-// is flushed: the report is written directly, the table is cut after the
-// bytes that reached it, and the run ends at once.
-[[noreturn]] void end_on_signal(const char *report) {
-  hold_ending_signals(); // one ending is enough
-  const int table = table_descriptor;
-  if (table < 0) {
-    sig_die(report, 0);
-    ::_exit(kExitSignalled); // sig_die does not return
-  }
-  (void)!::write(STDERR_FILENO, report, std::strlen(report));
-  (void)!::write(STDERR_FILENO, "\n", 1);
-  struct stat table_status {};
-  if (::fstat(table, &table_status) == 0 && S_ISREG(table_status.st_mode)) {
-    const off_t reached = ::lseek(table, 0, SEEK_CUR);
-    if (reached >= 0) {
-      (void)!::ftruncate(table, reached);
-    }
-  }
-  ::_exit(kExitSignalled);
+// Begins a step that may wait for good (see process::BlockingStep) with the
+// transcript flushed, so that an ending from the signal handler loses none
+// of it.
+void begin_blocking_step(std::optional<process::BlockingStep> &step) {
+  flush_console();
+  step.emplace();
 }
 
-// The signals that end a run with status 1: interrupt, termination request
-// and hangup.
-sigset_t ending_signals() {
-  sigset_t ending{};
-  sigemptyset(&ending);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    sigaddset(&ending, signal);
-  }
-  return ending;
-}
-
-// Holds back the ending signals while it lives; one that came meanwhile is
-// handled when it ends.
-class SignalsHeld {
-public:
-  SignalsHeld() {
-    const sigset_t ending = ending_signals();
-    sigprocmask(SIG_BLOCK, &ending, &before_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld &) = delete;
-  SignalsHeld &operator=(const SignalsHeld &) = delete;
-
-private:
-  sigset_t before_{};
-};
-
-// The run-time's own signal reports: a floating-point exception or an abort
-// ends the run abnormally after the units are closed.
-extern "C" void report_floating_exception(int /*signal*/) {
-  sig_die("Floating Exception", 1);
-}
-extern "C" void report_abort(int /*signal*/) { sig_die("IOT Trap", 1); }
-extern "C" void report_interrupt(int /*signal*/) { end_on_signal("Interrupt"); }
-extern "C" void report_termination(int /*signal*/) { end_on_signal("Killed"); }
-extern "C" void report_hangup(int /*signal*/) { end_on_signal("Hangup"); }
-
-// Installs `handler` for `signal` unless the caller ignores the signal: an
-// interrupt or hangup that is ignored at start stays ignored.
-void catch_unless_ignored(int signal, void (*handler)(int)) {
-  if (std::signal(signal, handler) == SIG_IGN) {
-    std::signal(signal, SIG_IGN);
-  }
-}
-
-// Gives /dev/null to each of standard input, output and error that is
-// closed. Otherwise the next file opened would take its place: the
-// transcript or a report would be written into a component or the table.
-void fill_closed_standard_descriptors() {
-  constexpr int kStandardDescriptors = 3;
-  for (int descriptor = 0; descriptor < kStandardDescriptors; ++descriptor) {
-    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) {
-      continue;
-    }
-    const int flags = descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY;
-    if (::open("/dev/null", flags) != descriptor) {
-      ::_exit(kExitRefused); // nowhere to report it
-    }
-  }
+bool is_regular(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // The name the run-time connected `unit` to, for the program's own reports.
@@ -185,6 +112,30 @@ int connect(int unit, const Text &name, const char *status) {
   return descriptor;
 }
 
+// Opens `file` read-only for its copy. A file that is not a regular one (a
+// named pipe waits here for its writer, a device may never end) is opened
+// and copied in a blocking step, begun in `step`. A regular file is opened
+// without waiting, so that one replaced by a named pipe in the meantime is
+// found out before anything waits on it.
+int open_for_copy(const std::string &file,
+                  std::optional<process::BlockingStep> &step) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    begin_blocking_step(step);
+  }
+  if (step) {
+    return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  const int descriptor =
+      ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0 || is_regular(descriptor)) {
+    return descriptor;
+  }
+  ::close(descriptor);
+  begin_blocking_step(step);
+  return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 // Ends the file connected to `unit` at the current position: whatever stood
 // after the records written so far is cut off.
 void end_file(int unit) {
@@ -207,18 +158,8 @@ std::string_view trimmed(const Text &buffer) {
 }
 
 void start(int argc, char **argv) {
-  fill_closed_standard_descriptors();
   xargc = argc;
   xargv = argv;
-  std::signal(SIGFPE, report_floating_exception);
-  std::signal(SIGABRT, report_abort);
-  catch_unless_ignored(SIGINT, report_interrupt);
-  catch_unless_ignored(SIGHUP, report_hangup);
-  std::signal(SIGTERM, report_termination);
-  // A write the system refuses, for a file-size limit or a console pipe
-  // with no reader, fails and is reported instead of killing the run.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
   f_init();
   if (f__units[kErrorOutput].ufd != stderr ||
       f__units[kConsoleInput].ufd != stdin ||
@@ -233,18 +174,17 @@ void start(int argc, char **argv) {
   std::atexit(f_exit);
 }
 
-void hold_ending_signals() {
-  const sigset_t ending = ending_signals();
-  sigprocmask(SIG_BLOCK, &ending, nullptr);
-}
-
 void stop() {
-  hold_ending_signals();
+  // A signal that came before this point ends the run with its report;
+  // one that comes later waits, and the run completes.
+  process::hold_ending_signals();
+  process::end_if_signalled();
   s_stop("", 0);
   std::exit(EXIT_SUCCESS); // s_stop does not return; this keeps [[noreturn]]
 }
 
 void print_record(std::initializer_list<ConsoleItem> items) {
+  process::end_if_signalled();
   f2c_cilist control = list_control(kConsoleOutput);
   s_wsle(&control);
   for (const ConsoleItem &item : items) {
@@ -264,16 +204,29 @@ void print_record(std::initializer_list<ConsoleItem> items) {
 }
 
 int open_component(int unit, const Text &name) {
+  process::end_if_signalled();
   const std::string file(trimmed(name));
-  // The file is opened for reading here first; for a named pipe this waits
-  // for its writer. The run-time would open an existing file for reading
-  // and writing, and one it may not read for writing alone, cutting it.
-  const int read_only = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (read_only < 0 && ::access(file.c_str(), F_OK) == 0) {
-    fatal(file + ": cannot open for reading: " + std::strerror(errno));
+  // The file is opened for reading here first. The run-time would open an
+  // existing file for reading and writing, and one it may not read for
+  // writing alone, cutting it.
+  std::optional<process::BlockingStep> may_wait;
+  int read_only = open_for_copy(file, may_wait);
+  const int reason = errno;
+  if (read_only < 0 && reason != ENOENT && ::access(file.c_str(), F_OK) == 0) {
+    fatal(file + ": cannot open for reading: " + std::strerror(reason));
   }
   // A file that does not exist is reported by the run-time.
   const int descriptor = connect(unit, name, "old");
+  if (read_only < 0) {
+    // The file has come into being since it was looked for, and the
+    // run-time has opened it: the copy is made of the file the unit is
+    // connected to.
+    read_only =
+        open_for_copy("/proc/self/fd/" + std::to_string(descriptor), may_wait);
+    if (read_only < 0) {
+      fatal(file + ": cannot open for reading: " + std::strerror(errno));
+    }
+  }
   if (::dup2(read_only, descriptor) < 0) {
     fatal(file + ": cannot open for reading: " + std::strerror(errno));
   }
@@ -283,11 +236,19 @@ int open_component(int unit, const Text &name) {
 }
 
 int open_table(int unit, const Text &name) {
-  // From the moment the file is open, a signal cuts it after what reached
-  // it, so the signals wait until the handlers know the descriptor.
-  const SignalsHeld held;
-  const int descriptor = connect(unit, name, "unknown");
-  table_descriptor = descriptor;
+  process::end_if_signalled();
+  int descriptor = -1;
+  {
+    // From the moment the file is open, an ending cuts it after what reached
+    // it, so the signals wait until the process layer knows the descriptor.
+    const process::EndingSignalsHeld held;
+    descriptor = connect(unit, name, "unknown");
+    process::watch_table(descriptor);
+  }
+  if (!is_regular(descriptor)) {
+    // A pipe nobody reads, or a device, may keep a write waiting for good.
+    begin_blocking_step(table_may_wait);
+  }
   return descriptor;
 }
 
@@ -298,9 +259,13 @@ void close_table(int unit, const Text &name, int descriptor,
   // regular file stands with what was written; a device or pipe keeps no
   // count.
   if (std::fflush(f__units[unit].ufd) == EOF) {
-    f__fatal(errno, "write");
+    const int reason = errno;
+    process::hold_ending_signals(); // the run ends with this report
+    errno = reason;
+    f__fatal(reason, "write");
   }
   if (write_failure != 0) {
+    process::hold_ending_signals();
     errno = write_failure; // the report gives the reason errno holds
     f__fatal(write_failure, "write");
   }
@@ -313,7 +278,10 @@ void close_table(int unit, const Text &name, int descriptor,
       // that position when the unit is closed.
       constexpr char kProbe = '\n';
       if (::pwrite(descriptor, &kProbe, 1, written) < 0) {
-        f__fatal(errno, "write");
+        const int reason = errno;
+        process::hold_ending_signals();
+        errno = reason;
+        f__fatal(reason, "write");
       }
       fatal(std::string(trimmed(name)) + ": only " + std::to_string(written) +
             " of " + std::to_string(expected_bytes) +
@@ -323,10 +291,11 @@ void close_table(int unit, const Text &name, int descriptor,
   // Cutting the file moves its descriptor to the old end for a moment, so
   // the signals wait until the table is closed whole; the rows are flushed
   // already, and this blocks on nothing.
-  const SignalsHeld held;
+  const process::EndingSignalsHeld held;
   end_file(unit);
   close(unit);
-  table_descriptor = -1;
+  process::forget_table();
+  table_may_wait.reset();
 }
 
 std::int64_t hand_back_read_ahead(int unit) {
@@ -367,6 +336,7 @@ void close(int unit) {
 }
 
 void read_text(int unit, Text &buffer) {
+  process::end_if_signalled();
   f2c_cilist control = format_control(unit, kTextFormat);
   f2c_integer count = 1;
   s_rsfe(&control);
@@ -375,6 +345,10 @@ void read_text(int unit, Text &buffer) {
 }
 
 void read_console_text(Text &buffer) {
+  // The line may never come: the transcript goes out first, and a signal
+  // meanwhile ends the run at once.
+  flush_console();
+  const process::BlockingStep waiting;
   read_text(kConsoleInput, buffer);
   // A line shorter than the buffer is filled up with blanks after its last
   // character, so a carriage return of a CR-LF line end is the last
@@ -386,12 +360,14 @@ void read_console_text(Text &buffer) {
 }
 
 void skip_record(int unit) {
+  process::end_if_signalled();
   f2c_cilist control = list_control(unit);
   s_rsle(&control);
   e_rsle();
 }
 
 double read_integer(int unit, std::int32_t &value) {
+  process::end_if_signalled();
   f2c_cilist control = list_control(unit);
   f2c_integer type = kTypeInteger;
   f2c_integer count = 1;
@@ -410,6 +386,7 @@ double read_integer(int unit, std::int32_t &value) {
 }
 
 void read_reals(int unit, float *values, int count) {
+  process::end_if_signalled();
   f2c_cilist control = list_control(unit);
   f2c_integer type = kTypeReal;
   f2c_integer items = count;
@@ -421,6 +398,7 @@ void read_reals(int unit, float *values, int count) {
 
 void write_fields(int unit, const char *format,
                   std::initializer_list<std::string_view> fields) {
+  process::end_if_signalled();
   f2c_cilist control = format_control(unit, format);
   f2c_integer count = 1;
   s_wsfe(&control);

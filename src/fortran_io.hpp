@@ -33,21 +33,13 @@ void assign(Text &buffer, std::string_view text);
 // opened under.
 std::string_view trimmed(const Text &buffer);
 
-// Makes the process safe to run, then starts the run-time: any of standard
-// input, output and error that is closed gets /dev/null, so that no file of
-// the run lands on them; SIGXFSZ and SIGPIPE are ignored, so a refused write
-// is reported instead of killing the run; the run-time's signal reports are
-// installed (interrupt, termination request and hangup end the run with
-// status 1); the console units are connected and marked never to be cut.
-// The run-time closes every unit at exit.
+// Starts the run-time, once the process is safe to run (process::start):
+// the console units are connected and marked never to be cut. The run-time
+// closes every unit at exit.
 void start(int argc, char **argv);
 
-// Holds back interrupts, termination requests and hangups for the rest of
-// the run, once its outcome is decided: a signal handled while the process
-// exits would re-enter exit().
-void hold_ending_signals();
-
-// Ends the run with status 0, closing every unit still connected.
+// Ends the run with status 0, closing every unit still connected; or, when
+// an ending signal came before, with its report and status 1.
 [[noreturn]] void stop();
 
 // One item of a list-directed console record: a text or an integer.
@@ -68,6 +60,10 @@ private:
   bool is_integer_ = false;
 };
 
+// Each statement below that reads or writes a record first ends the run on
+// an ending signal that came (process::end_if_signalled), so that a run
+// ends between records and rows.
+
 // Prints one list-directed record on the console; no items print an empty
 // line.
 void print_record(std::initializer_list<ConsoleItem> items);
@@ -75,13 +71,16 @@ void print_record(std::initializer_list<ConsoleItem> items);
 // Connects `unit` to the existing file `name` for sequential formatted
 // reading. The file itself is held only on a read-only descriptor, and only
 // until its content has been copied (see private_copy.hpp); a named pipe is
-// read once its writer is done. Returns the descriptor the unit reads from.
+// read once its writer is done. A file that is not a regular one is opened
+// and copied in a process::BlockingStep, the transcript flushed before.
+// Returns the descriptor the unit reads from.
 int open_component(int unit, const Text &name);
 
 // Connects `unit` to the file `name` for the table: created when missing,
-// overwritten from its start otherwise. Until close_table, an interrupt, a
-// termination request or a hangup ends the run at once with the table cut
-// after what reached it. Returns the descriptor the unit writes to.
+// overwritten from its start otherwise. Until close_table, an ending signal
+// ends the run with the table cut after what reached it: between rows, or at
+// once when the table is a pipe or a device, where a write may wait for
+// good (a process::BlockingStep). Returns the descriptor the unit writes to.
 int open_table(int unit, const Text &name);
 
 // Checks that every row reached the table, ends the file after the rows and
@@ -117,7 +116,8 @@ void close(int unit);
 void read_text(int unit, Text &buffer);
 
 // Reads the output-name line from the console with the format "(a80)"; a
-// carriage return that ended the line is not part of the text.
+// carriage return that ended the line is not part of the text. The
+// transcript is flushed first, and the read is a process::BlockingStep.
 void read_console_text(Text &buffer);
 
 // A list-directed read with no items: passes over exactly one record.

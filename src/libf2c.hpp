@@ -78,7 +78,6 @@ extern int xargc;
 extern char **xargv;
 void f_init();
 void f_exit();
-void sig_die(const char *message, int kill);
 int s_stop(const char *message, f2c_length length);
 void f__fatal(int code, const char *operation);
 

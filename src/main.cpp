@@ -8,6 +8,7 @@
 #include "component_reader.hpp"
 #include "fatal.hpp"
 #include "fortran_io.hpp"
+#include "process.hpp"
 #include "table_writer.hpp"
 
 #include <cstdint>
@@ -104,6 +105,7 @@ extern "C" int MAIN__() {
 }
 
 int main(int argc, char **argv) {
+  process::start();
   fio::start(argc, argv);
   MAIN__();
   return EXIT_SUCCESS;

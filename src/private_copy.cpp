@@ -1,12 +1,14 @@
 #include "private_copy.hpp"
 
 #include "fatal.hpp"
+#include "process.hpp"
 #include "text_filters.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,9 +17,35 @@ namespace {
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 constexpr const char *kCopyStep = "cannot make a working copy";
 
-[[noreturn]] void fail(std::string_view name, const char *step) {
+[[noreturn]] void fail(std::string_view name, const char *step,
+                       const std::string &reason) {
   std::string message(name);
-  message.append(": ").append(step).append(": ").append(std::strerror(errno));
+  message.append(": ").append(step).append(": ").append(reason);
+  fatal(message);
+}
+
+// A failure the system gives its reason for, in errno.
+[[noreturn]] void fail(std::string_view name, const char *step) {
+  fail(name, step, std::strerror(errno));
+}
+
+// A read or write that moved fewer bytes than asked, with no error: errno
+// holds nothing about it.
+[[noreturn]] void fail_short(std::string_view name, const char *step,
+                             const char *moved, std::int64_t done,
+                             std::int64_t count) {
+  fail(name, step,
+       "only " + std::to_string(done) + " of " + std::to_string(count) +
+           " bytes could be " + moved);
+}
+
+// A source that never ends (a device, a pipe fed for ever) would fill the
+// memory; the copy stops at the limit.
+[[noreturn]] void refuse_size(std::string_view name) {
+  std::string message(name);
+  message.append(": larger than the ")
+      .append(std::to_string(kComponentLimit / kMebibyte))
+      .append(" MiB a component file may hold");
   fatal(message);
 }
 
@@ -37,17 +65,25 @@ bool write_all(int descriptor, std::string_view bytes) {
 }
 
 // Calls `take` with each piece read from `descriptor` at its current
-// position, and once more with an empty piece at the end of the file.
+// position, and once more with an empty piece at the end of the file. More
+// than kComponentLimit bytes are refused before the piece that crosses it
+// is taken; an ending signal ends the run between pieces.
 template <typename Take>
 void read_pieces(int descriptor, std::string_view name, Take take) {
   std::array<char, kChunkSize> chunk{};
+  std::int64_t total = 0;
   for (;;) {
+    process::end_if_signalled();
     const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
     if (got < 0) {
       if (errno == EINTR) {
         continue;
       }
       fail(name, "read");
+    }
+    total += got;
+    if (total > kComponentLimit) {
+      refuse_size(name);
     }
     take(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     if (got == 0) {
@@ -100,12 +136,16 @@ void copy_prefix(int from, int to, std::int64_t count, std::string_view name) {
   std::array<char, kChunkSize> chunk{};
   std::int64_t done = 0;
   while (done < count) {
+    process::end_if_signalled();
     const auto want = static_cast<std::size_t>(
         std::min<std::int64_t>(count - done, kChunkSize));
     const ssize_t got = ::pread(from, chunk.data(), want, done);
     if (got <= 0) {
       if (got < 0 && errno == EINTR) {
         continue;
+      }
+      if (got == 0) {
+        fail_short(name, kCopyStep, "read", done, count);
       }
       fail(name, kCopyStep);
     }
@@ -146,9 +186,13 @@ std::string peek_record(int descriptor, std::int64_t offset,
 void blank_bytes(int descriptor, std::int64_t offset, std::size_t count,
                  std::string_view name) {
   const std::string blanks(count, ' ');
-  if (::pwrite(descriptor, blanks.data(), count, offset) !=
-      static_cast<ssize_t>(count)) {
+  const ssize_t written = ::pwrite(descriptor, blanks.data(), count, offset);
+  if (written < 0) {
     fail(name, kCopyStep);
+  }
+  if (static_cast<std::size_t>(written) != count) {
+    fail_short(name, kCopyStep, "written", written,
+               static_cast<std::int64_t>(count));
   }
 }
 

@@ -12,9 +12,17 @@
 #include <string>
 #include <string_view>
 
+inline constexpr std::int64_t kMebibyte = std::int64_t{1024} * 1024;
+
+// The most bytes a component file may hold: far above a 1,000,000-sample
+// channel with its velocity and displacement blocks (about 35 MB), and low
+// enough that a source that never ends cannot fill the memory.
+inline constexpr std::int64_t kComponentLimit = 512 * kMebibyte;
+
 // Puts a copy of everything readable on `descriptor`, with its CR-LF line ends
 // made LF line ends, under the same descriptor, positioned at its start.
-// `name` names the file in the report when that fails.
+// `name` names the file in the report when that fails, and when the file
+// holds more than kComponentLimit bytes, which is refused.
 void make_private_copy(int descriptor, std::string_view name);
 
 // The record of the copy on `descriptor` that starts at byte `offset`,

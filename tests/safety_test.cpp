@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -260,9 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         SafetyCase{"count_just_beyond_32_bits", count_of("2147483648"),
                    "exit 2", count_refused("2147483648"), no_table},
-        SafetyCase{"count_far_beyond_32_bits",
-                   count_of("99999999999999999999"), "exit 2",
-                   count_refused("100000000000000000000"), no_table},
+        SafetyCase{"count_far_beyond_32_bits", count_of("99999999999999999999"),
+                   "exit 2", count_refused("99999999999999999999"), no_table},
         SafetyCase{"component_copy_over_the_file_size_limit",
                    [](const ScratchDirectory &, RunOptions &o) {
                      o.file_size_limit = 100;
@@ -397,6 +397,83 @@ TEST(InterruptedTableTest, EndsPromptlyOnAPipeWithoutReader) {
   EXPECT_EQ(result.status, "exit 1");
   EXPECT_EQ(result.err, "Interrupt\n");
 }
+
+// A component that never ends, a device or a named pipe fed for ever, is
+// refused at 512 MiB, and the run holds little more: under a file-size limit
+// of 512 MiB, a working copy any larger would end the run with "File too
+// large" instead, and besides the copy the run stays small.
+struct EndlessCase {
+  const char *name;
+  // Puts the endless source under the third component's name.
+  std::function<void(const ScratchDirectory &, RunOptions &)> set_up;
+
+  // Test names show the case's name, not its bytes.
+  friend void PrintTo(const EndlessCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class EndlessComponentTest : public testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessComponentTest, IsRefusedAtTheLimitInBoundedMemory) {
+  constexpr long kComponentLimit = 512L * 1024 * 1024;
+  constexpr long kMostResidentKib = 64L * 1024;
+  const ScratchDirectory directory;
+  put_equal_components(directory, three());
+  fs::remove(directory.path() / kThirdFile);
+  RunOptions options;
+  options.input = "out.csv\n";
+  options.file_size_limit = kComponentLimit;
+  GetParam().set_up(directory, options);
+  const RunResult result = run_cdmg2csv(directory.path(), options);
+  EXPECT_EQ(result.status, "exit 2");
+  EXPECT_EQ(result.err, "cdmg2csv: RRS-UP.txt: larger than the 512 MiB a "
+                        "component file may hold\n");
+  EXPECT_EQ(result.out,
+            kOpening + echo(three(), kDtEcho, 3) + echo(three(), kDtEcho, 3));
+  EXPECT_LT(result.peak_resident_kib, kMostResidentKib);
+  EXPECT_FALSE(directory.has("out.csv"));
+  std::printf("peak resident memory %ld KiB\n", result.peak_resident_kib);
+}
+
+// Writes sample records into the named pipe `pipe` once the run opens it,
+// until the run has gone.
+void feed_for_ever(const fs::path &pipe) {
+  int writer = -1;
+  for (int tries = 0; tries < 20000 && writer < 0; ++tries) {
+    writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (writer < 0) {
+    return; // the run never read it; its report shows why
+  }
+  ::fcntl(writer, F_SETFL, 0);
+  std::string block;
+  const std::string record = data_records(std::vector<double>(8, 1.5))[0];
+  while (block.size() < 65536) {
+    block += record + "\n";
+  }
+  while (::write(writer, block.data(), block.size()) > 0 || errno == EINTR) {
+  }
+  ::close(writer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, EndlessComponentTest,
+    testing::Values(
+        EndlessCase{"a_link_to_dev_zero",
+                    [](const ScratchDirectory &d, RunOptions &) {
+                      fs::create_symlink("/dev/zero", d.path() / kThirdFile);
+                    }},
+        EndlessCase{"a_named_pipe_fed_for_ever",
+                    [](const ScratchDirectory &d, RunOptions &o) {
+                      const fs::path pipe = d.path() / kThirdFile;
+                      ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+                      o.while_running = [pipe](pid_t) { feed_for_ever(pipe); };
+                    }}),
+    [](const testing::TestParamInfo<EndlessCase> &test) {
+      return test.param.name;
+    });
 
 // Title and caption bytes reach a file or pipe as they stand; on a terminal
 // a control character shows as '?'.

@@ -22,6 +22,14 @@ namespace {
 constexpr auto kPromptTimeout = std::chrono::seconds(20);
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
+// The slow console: a pipe of one page, all but kSlowRoom bytes of it taken
+// before the program starts, then read kSlowPiece bytes every kSlowPause.
+constexpr int kPage = 4096;
+constexpr std::size_t kSlowRoom = 256;
+constexpr std::size_t kSlowPiece = 64;
+constexpr auto kSlowPause = std::chrono::milliseconds(2);
+const std::string kSlowFill(kPage - kSlowRoom, '#');
+
 [[noreturn]] void child_fail(const char *what) {
   const std::string message =
       std::string("test harness: ") + what + ": " + std::strerror(errno) + "\n";
@@ -64,7 +72,9 @@ std::string describe(int wait_status) {
 }
 
 // Reads both pipes until both are closed; a descriptor of -1 is not read.
-void drain(int out, int err, RunResult &result) {
+// With `slow_out`, standard output is read kSlowPiece bytes at a time, with a
+// pause after each.
+void drain(int out, int err, bool slow_out, RunResult &result) {
   pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
   std::string *targets[2] = {&result.out, &result.err};
   int open = (out >= 0 ? 1 : 0) + (err >= 0 ? 1 : 0);
@@ -80,9 +90,14 @@ void drain(int out, int err, RunResult &result) {
       if (fds[i].fd < 0 || fds[i].revents == 0) {
         continue;
       }
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      const bool slow = slow_out && i == 0;
+      const ssize_t n =
+          ::read(fds[i].fd, buffer, slow ? kSlowPiece : sizeof buffer);
       if (n > 0) {
         targets[i]->append(buffer, static_cast<std::size_t>(n));
+        if (slow) {
+          std::this_thread::sleep_for(kSlowPause);
+        }
       } else if (n == 0 || errno != EINTR) {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -101,6 +116,18 @@ struct StreamEnds {
 StreamEnds stream_ends(Stream stream) {
   StreamEnds ends;
   switch (stream) {
+  case Stream::kSlowReader: {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0 ||
+        ::fcntl(pipe[1], F_SETPIPE_SZ, kPage) != kPage ||
+        ::write(pipe[1], kSlowFill.data(), kSlowFill.size()) !=
+            static_cast<ssize_t>(kSlowFill.size())) {
+      throw std::runtime_error("no slow pipe");
+    }
+    ends.parent = pipe[0];
+    ends.child = pipe[1];
+    break;
+  }
   case Stream::kCaptured:
   case Stream::kReaderGone: {
     int pipe[2];
@@ -233,7 +260,13 @@ RunResult run_cdmg2csv(const std::filesystem::path &directory,
   });
 
   RunResult result;
-  std::thread reader([&] { drain(out.parent, err.parent, result); });
+  const bool slow_out = options.out == Stream::kSlowReader;
+  std::thread reader([&] {
+    if (slow_out) {
+      std::this_thread::sleep_for(options.slow_reader_delay);
+    }
+    drain(out.parent, err.parent, slow_out, result);
+  });
   if (options.signal_at_prompt != 0) {
     const auto deadline = std::chrono::steady_clock::now() + kPromptTimeout;
     while (!blocked_on_stdin(pid) &&
@@ -249,11 +282,16 @@ RunResult run_cdmg2csv(const std::filesystem::path &directory,
   }
   reader.join();
   int wait_status = 0;
-  while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (::wait4(pid, &wait_status, 0, &usage) < 0 && errno == EINTR) {
   }
   ended = true;
   watchdog.join();
   result.status = describe(wait_status);
+  result.peak_resident_kib = usage.ru_maxrss;
+  if (slow_out && result.out.compare(0, kSlowFill.size(), kSlowFill) == 0) {
+    result.out.erase(0, kSlowFill.size());
+  }
   return result;
 }
 

@@ -18,6 +18,11 @@ enum class Stream {
   kAppend,     // a file opened for appending, as the shell's >>
   kReaderGone, // a pipe whose reader has already gone
   kTerminal,   // a pseudo-terminal in raw mode, read into RunResult
+  // A pipe of one page that is nearly full when the program starts, read
+  // into RunResult only after `slow_reader_delay` and then a little at a
+  // time: a console that keeps the program's writes waiting. Standard output
+  // only.
+  kSlowReader,
 };
 
 struct RunOptions {
@@ -43,6 +48,8 @@ struct RunOptions {
   // Called with the run's process id once the input has been given, while
   // the run goes on.
   std::function<void(pid_t)> while_running;
+  // How long a Stream::kSlowReader waits before it reads at all.
+  std::chrono::milliseconds slow_reader_delay{0};
   // A run still going after this long is killed with SIGKILL.
   std::chrono::seconds time_limit{60};
   // Run under this user and group instead of the caller's.
@@ -55,6 +62,8 @@ struct RunResult {
   std::string err;
   // "exit N" or "signal N".
   std::string status;
+  // The most memory the run held resident at once, in KiB.
+  long peak_resident_kib = 0;
 };
 
 // The status text of a run that the run-time's fatal-error report ended.
