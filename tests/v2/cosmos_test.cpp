@@ -2,6 +2,7 @@
 // (as the headers' own lines describe them), how it cuts values from their
 // columns and changes g to cm/s², how sections make channels, and what it
 // refuses. Sections are built line by line from the reader's own layout.
+#include "component_records.hpp"
 #include "formats/cosmos.hpp"
 #include "formats/cosmos_layout.hpp"
 #include "formats/formats.hpp"
@@ -147,22 +148,12 @@ std::string refusal(const std::string &bytes) {
   return "(read without a refusal)";
 }
 
-// The lines of a component file.
-std::vector<std::string> lines_of(const std::string &component) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = component.find('\n', at)) != std::string::npos;
-       at = end + 1) {
-    lines.push_back(component.substr(at, end - at));
-  }
-  return lines;
-}
 
 // The values of a component file, from line 47 on, as written.
 std::vector<std::string>
 values_of(const Channel &channel, Quantity quantity = Quantity::kAcceleration) {
   const std::vector<std::string> lines =
-      lines_of(channel.of(quantity)->component);
+      component_records(channel.of(quantity)->component);
   std::vector<std::string> values;
   for (std::size_t line = 46; line < lines.size(); ++line) {
     std::size_t at = 0;
@@ -206,7 +197,7 @@ TEST(CosmosHeader, TakesWhatTheHeaderGives) {
   // The component in the layout cdmg2csv reads: the title, nt on line 16,
   // dt in seconds on line 17, the data line as caption on line 46, the
   // values as written, eight a line.
-  const std::vector<std::string> lines = lines_of(series.component);
+  const std::vector<std::string> lines = component_records(series.component);
   ASSERT_EQ(lines.size(), 47U);
   EXPECT_EQ(lines[0], written.text().substr(0, written.text().find('\n')));
   EXPECT_EQ(lines[15], "8 samples");

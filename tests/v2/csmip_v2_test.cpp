@@ -1,5 +1,6 @@
 // The CSMIP V2 reader: what it takes from a channel's header, how it cuts
 // a file into channels, and what it refuses.
+#include "component_records.hpp"
 #include "formats/csmip_v2.hpp"
 #include "formats/formats.hpp"
 #include "record_error.hpp"
@@ -103,15 +104,8 @@ TEST(CsmipV2Header, VelocityAndDisplacementAsComponentsOfTheirOwn) {
   EXPECT_DOUBLE_EQ(series.peak->value, -100.4);
   // The component: the title, nt on record 16, dt on record 17, the
   // caption on record 46, the values as written, eight a record.
-  const std::vector<std::string> records = [&] {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = series.component.find('\n', at)) != std::string::npos;
-         at = end + 1) {
-      lines.push_back(series.component.substr(at, end - at));
-    }
-    return lines;
-  }();
+  const std::vector<std::string> records =
+      component_records(series.component);
   ASSERT_EQ(records.size(), 47U);
   EXPECT_EQ(records[0], written.title);
   EXPECT_EQ(records[15], "8 samples");

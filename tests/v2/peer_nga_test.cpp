@@ -1,6 +1,7 @@
 // The PEER NGA reader: the header lines it takes (both forms of line 4,
 // the component of line 2, the quantity and units of line 3), the values
 // it writes into the component, and what it refuses.
+#include "component_records.hpp"
 #include "formats/formats.hpp"
 #include "formats/peer_nga.hpp"
 #include "formats/peer_nga_layout.hpp"
@@ -64,16 +65,6 @@ std::string refusal(const std::string &bytes,
   return "(read without a refusal)";
 }
 
-// The records of a component file, without their line ends.
-std::vector<std::string> records_of(const std::string &component) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = component.find('\n', at)) != std::string::npos;
-       at = end + 1) {
-    lines.push_back(component.substr(at, end - at));
-  }
-  return lines;
-}
 
 TEST(PeerNgaHeader, BothFormsOfLineFour) {
   const struct {
@@ -187,7 +178,7 @@ TEST(PeerNgaValues, AccelerationsInGAreWrittenInCentimetresPerSecondSquared) {
   EXPECT_EQ(series.values, 7);
   EXPECT_EQ(series.units, "G");
   EXPECT_FALSE(series.peak) << "PEER files state no peak";
-  const std::vector<std::string> records = records_of(series.component);
+  const std::vector<std::string> records = component_records(series.component);
   ASSERT_EQ(records.size(), 47U);
   EXPECT_EQ(records[0], written.description);
   EXPECT_EQ(records[15], "7 samples");
@@ -225,7 +216,7 @@ TEST(PeerNgaValues, ValuesInTheTablesUnitsKeepTheirText) {
     ASSERT_TRUE(channel.of(each.quantity)) << each.quantity_line;
     const Series &series = *channel.of(each.quantity);
     EXPECT_EQ(series.units, each.units);
-    EXPECT_EQ(records_of(series.component).at(46),
+    EXPECT_EQ(component_records(series.component).at(46),
               " .1234567E+02 -.5000000E-03 0.0000000E+00");
     // Read for another quantity, the file gives the channel alone.
     const Quantity other = each.quantity == Quantity::kDisplacement
