@@ -1,11 +1,12 @@
 #include "number_format.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -18,59 +19,96 @@ constexpr std::array<std::uint64_t, 10> kPowersOfTen = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 // Floats of a larger binary exponent take the general path.
 constexpr int kLargestExactExponent = 9;
-// A float's significand, as an integer, has this many bits.
-constexpr int kSignificandBits = std::numeric_limits<float>::digits;
 
-// Writes the exact value of the finite `value` rounded to `decimals`
-// decimals, ties to even, into `text` as printf's "%.*f" does, but without
-// a sign when the result is zero. Integer arithmetic only: the significand
-// times 10^decimals has at most 54 bits. Returns false, leaving `text`
-// alone, for decimals or magnitudes it does not handle.
-bool exact_decimal(float value, int decimals, std::string &text) {
+// The fields of a single-precision float: a normal value is
+// (2^23 + fraction) * 2^(exponent - 150), a subnormal fraction * 2^-149.
+constexpr int kFractionBits = std::numeric_limits<float>::digits - 1;
+constexpr std::uint32_t kFractionMask = (std::uint32_t{1} << kFractionBits) - 1;
+constexpr std::uint32_t kHiddenBit = std::uint32_t{1} << kFractionBits;
+constexpr std::uint32_t kExponentMask = 0xFF;
+constexpr int kSignBit = 31;
+constexpr int kExponentOffset =
+    std::numeric_limits<float>::max_exponent - 1 + kFractionBits;
+
+// A finite value rounded to a number of decimals: its magnitude times
+// 10^decimals as an integer, and whether it is negative and not zero.
+struct Scaled {
+  std::uint64_t magnitude;
+  bool negative;
+};
+
+// Rounds the finite `value` exactly to `decimals` decimals, ties to even, as
+// printf's "%.*f" does. Integer arithmetic on the float's own fields: the
+// significand times 10^decimals has at most 54 bits. Returns false for
+// decimals or magnitudes it does not handle.
+bool scale_exactly(float value, int decimals, Scaled &scaled) {
   if (decimals < 1 || decimals >= static_cast<int>(kPowersOfTen.size())) {
     return false;
   }
-  int exponent = 0;
-  const float fraction = std::frexp(std::fabs(value), &exponent);
-  exponent -= kSignificandBits;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto biased = static_cast<int>((bits >> kFractionBits) & kExponentMask);
+  std::uint64_t significand = bits & kFractionMask;
+  int exponent = 1 - kExponentOffset; // a subnormal value
+  if (biased != 0) {
+    significand |= kHiddenBit;
+    exponent = biased - kExponentOffset;
+  }
   if (exponent > kLargestExactExponent) {
     return false;
   }
   const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
-  const auto significand =
-      static_cast<std::uint64_t>(std::ldexp(fraction, kSignificandBits));
-  std::uint64_t scaled = 0; // value * 10^decimals, rounded
+  std::uint64_t rounded = 0;
   if (exponent >= 0) {
-    scaled = (significand * scale) << exponent;
+    rounded = (significand * scale) << exponent;
   } else if (-exponent < std::numeric_limits<std::uint64_t>::digits - 1) {
     const std::uint64_t product = significand * scale;
     const int shift = -exponent;
     const std::uint64_t remainder = product & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    scaled = product >> shift;
-    if (remainder > half || (remainder == half && (scaled & 1U) != 0)) {
-      ++scaled;
+    rounded = product >> shift;
+    if (remainder > half || (remainder == half && (rounded & 1U) != 0)) {
+      ++rounded;
     }
   } // else: below 2^-62 of a unit, the value rounds to zero
+  scaled = {rounded, (bits >> kSignBit) != 0 && rounded != 0};
+  return true;
+}
 
-  std::array<char, kRenderBuffer> digits{};
-  char *end = digits.data() + digits.size();
-  char *p = end;
+// Writes `scaled` with `decimals` decimals right-aligned into
+// field[0..width), blanks before it, straight into the field. Returns false
+// when it does not fit; the field then holds a part of it.
+bool put_scaled(Scaled scaled, int decimals, char *field, int width) {
+  char *const begin = field;
+  char *p = field + width;
+  std::uint64_t rest = scaled.magnitude;
   for (int d = 0; d < decimals; ++d) {
-    *--p = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
+    if (p == begin) {
+      return false;
+    }
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  if (p == begin) {
+    return false;
   }
   *--p = '.';
   do {
-    *--p = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  } while (scaled != 0);
-  const bool zero =
-      std::find_if(p, end, [](char c) { return c != '0' && c != '.'; }) == end;
-  if (value < 0 && !zero) {
+    if (p == begin) {
+      return false;
+    }
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (scaled.negative) {
+    if (p == begin) {
+      return false;
+    }
     *--p = '-';
   }
-  text.assign(p, static_cast<std::size_t>(end - p));
+  while (p != begin) {
+    *--p = ' ';
+  }
   return true;
 }
 
@@ -97,32 +135,48 @@ std::string list_directed_real(float value) {
   return item + magnitude;
 }
 
-std::string fixed_field(float value, int width, int decimals) {
-  std::string text;
+void put_fixed_field(float value, int width, int decimals, char *field) {
+  const auto columns = static_cast<std::size_t>(width);
+  Scaled scaled{};
+  if (std::isfinite(value) && scale_exactly(value, decimals, scaled)) {
+    if (!put_scaled(scaled, decimals, field, width)) {
+      std::memset(field, '*', columns);
+    }
+    return;
+  }
+  std::array<char, kRenderBuffer> buffer; // written before it is read
+  std::string_view text;
   if (std::isnan(value)) {
     text = "nan";
   } else if (std::isinf(value)) {
     text = value < 0 ? "-inf" : "inf";
-  } else if (!exact_decimal(value, decimals, text)) {
-    std::array<char, kRenderBuffer> digits{};
-    const int length = std::snprintf(digits.data(), digits.size(), "%.*f",
+  } else {
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f",
                                      decimals, static_cast<double>(value));
-    if (length < 0 || static_cast<std::size_t>(length) >= digits.size()) {
-      return std::string(static_cast<std::size_t>(width), '*');
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+      std::memset(field, '*', columns);
+      return;
     }
-    text.assign(digits.data(), static_cast<std::size_t>(length));
+    text = std::string_view(buffer.data(), static_cast<std::size_t>(length));
     // A value that rounds to zero is written without a sign.
     if (text.front() == '-' &&
-        text.find_first_not_of("-0.") == std::string::npos) {
-      text.erase(0, 1);
+        text.find_first_not_of("-0.") == std::string_view::npos) {
+      text.remove_prefix(1);
     }
   }
-  const auto field = static_cast<std::size_t>(width);
-  if (text.size() > field) {
-    return std::string(field, '*');
+  if (text.size() > columns) {
+    std::memset(field, '*', columns);
+    return;
   }
-  text.insert(0, field - text.size(), ' ');
-  return text;
+  const std::size_t blanks = columns - text.size();
+  std::memset(field, ' ', blanks);
+  std::memcpy(field + blanks, text.data(), text.size());
+}
+
+std::string fixed_field(float value, int width, int decimals) {
+  std::string field(static_cast<std::size_t>(width), ' ');
+  put_fixed_field(value, width, decimals, field.data());
+  return field;
 }
 
 float row_time(std::int32_t row, float dt) {

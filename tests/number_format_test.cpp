@@ -28,6 +28,11 @@ class FixedFieldTest : public testing::TestWithParam<FieldCase> {};
 TEST_P(FixedFieldTest, RendersTheSinglePrecisionValue) {
   const FieldCase &c = GetParam();
   EXPECT_EQ(fixed_field(c.value, c.width, 3), c.expected);
+  // Rendered in place, as the table's rows are, the field fills its width
+  // and not a character more.
+  std::string guarded(static_cast<std::size_t>(c.width) + 2, '#');
+  put_fixed_field(c.value, c.width, 3, &guarded[1]);
+  EXPECT_EQ(guarded, "#" + std::string(c.expected) + "#");
 }
 
 INSTANTIATE_TEST_SUITE_P(
