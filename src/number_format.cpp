@@ -14,11 +14,39 @@ constexpr int kSignificantDigits = 9;
 // Room for any float in fixed notation with the decimals a field may ask.
 constexpr std::size_t kRenderBuffer = 128;
 
-// Powers of ten for the decimals the exact rendering handles.
-constexpr std::array<std::uint64_t, 10> kPowersOfTen = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-// Floats of a larger binary exponent take the general path.
+// Powers of ten up to 10^16, above any value the exact rendering scales.
+constexpr std::array<std::uint64_t, 17> kPowersOfTen = {1,
+                                                        10,
+                                                        100,
+                                                        1000,
+                                                        10000,
+                                                        100000,
+                                                        1000000,
+                                                        10000000,
+                                                        100000000,
+                                                        1000000000,
+                                                        10000000000,
+                                                        100000000000,
+                                                        1000000000000,
+                                                        10000000000000,
+                                                        100000000000000,
+                                                        1000000000000000,
+                                                        10000000000000000};
+// The exact rendering handles 1 to 9 decimals, and floats up to this binary
+// exponent: the significand times 10^decimals then has at most 54 bits.
+constexpr int kMostExactDecimals = 9;
 constexpr int kLargestExactExponent = 9;
+
+// "00" to "99": the digits of a number two at a time.
+constexpr std::array<char, 200> digit_pairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = digit_pairs();
 
 // The fields of a single-precision float: a normal value is
 // (2^23 + fraction) * 2^(exponent - 150), a subnormal fraction * 2^-149.
@@ -42,7 +70,7 @@ struct Scaled {
 // significand times 10^decimals has at most 54 bits. Returns false for
 // decimals or magnitudes it does not handle.
 bool scale_exactly(float value, int decimals, Scaled &scaled) {
-  if (decimals < 1 || decimals >= static_cast<int>(kPowersOfTen.size())) {
+  if (decimals < 1 || decimals > kMostExactDecimals) {
     return false;
   }
   std::uint32_t bits = 0;
@@ -75,75 +103,61 @@ bool scale_exactly(float value, int decimals, Scaled &scaled) {
   return true;
 }
 
+// Writes the last two digits of `rest` so that they end just before `end`,
+// and drops them from `rest`.
+char *put_digit_pair(std::uint64_t &rest, char *end) {
+  std::memcpy(end - 2, &kDigitPairs[2 * (rest % 100)], 2);
+  rest /= 100;
+  return end - 2;
+}
+
 // Writes `scaled` with `decimals` decimals right-aligned into
-// field[0..width), blanks before it, straight into the field. Returns false
-// when it does not fit; the field then holds a part of it.
+// field[0..width), blanks before it, straight into the field and two digits
+// at a time. Returns false, writing nothing, when it does not fit.
 bool put_scaled(Scaled scaled, int decimals, char *field, int width) {
-  char *const begin = field;
-  char *p = field + width;
-  std::uint64_t rest = scaled.magnitude;
-  for (int d = 0; d < decimals; ++d) {
-    if (p == begin) {
-      return false;
-    }
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  }
-  if (p == begin) {
+  // The digits the field has room for beside the point and a sign; the
+  // integer part takes one digit at least.
+  const int room = width - 1 - (scaled.negative ? 1 : 0);
+  if (room <= decimals ||
+      (room < static_cast<int>(kPowersOfTen.size()) &&
+       scaled.magnitude >= kPowersOfTen[static_cast<std::size_t>(room)])) {
     return false;
   }
-  *--p = '.';
-  do {
-    if (p == begin) {
-      return false;
-    }
+  std::uint64_t rest = scaled.magnitude;
+  char *p = field + width;
+  int decimals_due = decimals;
+  if (decimals_due % 2 != 0) {
     *--p = static_cast<char>('0' + rest % 10);
     rest /= 10;
-  } while (rest != 0);
+    --decimals_due;
+  }
+  for (; decimals_due > 0; decimals_due -= 2) {
+    p = put_digit_pair(rest, p);
+  }
+  *--p = '.';
+  while (rest >= 100) {
+    p = put_digit_pair(rest, p);
+  }
+  if (rest >= 10) {
+    p = put_digit_pair(rest, p);
+  } else {
+    *--p = static_cast<char>('0' + rest);
+  }
   if (scaled.negative) {
-    if (p == begin) {
-      return false;
-    }
     *--p = '-';
   }
-  while (p != begin) {
+  while (p != field) {
     *--p = ' ';
   }
   return true;
 }
 
-} // namespace
-
-std::string list_directed_real(float value) {
-  std::string item = " ";
-  item.push_back(value < 0 ? '-' : ' ');
-  if (std::isnan(value)) {
-    return item + "NAN";
-  }
-  if (std::isinf(value)) {
-    return item + "INF";
-  }
-  std::array<char, kRenderBuffer> digits{};
-  std::snprintf(digits.data(), digits.size(), "%.*G", kSignificantDigits,
-                std::fabs(static_cast<double>(value)));
-  std::string magnitude(digits.data());
-  if (magnitude.find('.') == std::string::npos) {
-    const std::size_t exponent = magnitude.find('E');
-    magnitude.insert(
-        exponent == std::string::npos ? magnitude.size() : exponent, 1, '.');
-  }
-  return item + magnitude;
-}
-
-void put_fixed_field(float value, int width, int decimals, char *field) {
+// Writes the field of a value the exact rendering does not handle: an
+// infinite or not-a-number value, or one beyond its range. Kept out of line,
+// so that the rendering of ordinary values needs no buffer.
+[[gnu::noinline]] void put_other_field(float value, int width, int decimals,
+                                       char *field) {
   const auto columns = static_cast<std::size_t>(width);
-  Scaled scaled{};
-  if (std::isfinite(value) && scale_exactly(value, decimals, scaled)) {
-    if (!put_scaled(scaled, decimals, field, width)) {
-      std::memset(field, '*', columns);
-    }
-    return;
-  }
   std::array<char, kRenderBuffer> buffer; // written before it is read
   std::string_view text;
   if (std::isnan(value)) {
@@ -171,6 +185,38 @@ void put_fixed_field(float value, int width, int decimals, char *field) {
   const std::size_t blanks = columns - text.size();
   std::memset(field, ' ', blanks);
   std::memcpy(field + blanks, text.data(), text.size());
+}
+
+} // namespace
+
+std::string list_directed_real(float value) {
+  std::string item = " ";
+  item.push_back(value < 0 ? '-' : ' ');
+  if (std::isnan(value)) {
+    return item + "NAN";
+  }
+  if (std::isinf(value)) {
+    return item + "INF";
+  }
+  std::array<char, kRenderBuffer> digits{};
+  std::snprintf(digits.data(), digits.size(), "%.*G", kSignificantDigits,
+                std::fabs(static_cast<double>(value)));
+  std::string magnitude(digits.data());
+  if (magnitude.find('.') == std::string::npos) {
+    const std::size_t exponent = magnitude.find('E');
+    magnitude.insert(
+        exponent == std::string::npos ? magnitude.size() : exponent, 1, '.');
+  }
+  return item + magnitude;
+}
+
+void put_fixed_field(float value, int width, int decimals, char *field) {
+  Scaled scaled{};
+  if (!std::isfinite(value) || !scale_exactly(value, decimals, scaled)) {
+    put_other_field(value, width, decimals, field);
+  } else if (!put_scaled(scaled, decimals, field, width)) {
+    std::memset(field, '*', static_cast<std::size_t>(width));
+  }
 }
 
 std::string fixed_field(float value, int width, int decimals) {
