@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+// The touching-value copy filters a chunk this many bytes at a time.
+constexpr std::size_t kReachStep = 4096;
 constexpr const char *kCopyStep = "cannot make a working copy";
 
 [[noreturn]] void fail(std::string_view name, const char *step) {
@@ -100,11 +102,14 @@ void copy_reachable(int descriptor, int copy, ReadReach reach,
     parted.clear();
     if (got == 0) {
       filter.finish(parted);
-    } else {
-      filter.filter(
-          std::string_view(chunk.data(), static_cast<std::size_t>(got)),
-          parted);
-      parted.resize(reach.take(parted));
+    }
+    // A step at a time, so that little is filtered past the reach.
+    const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
+    for (std::size_t at = 0; at < piece.size() && !reach.ended();
+         at += kReachStep) {
+      const std::size_t start = parted.size();
+      filter.filter(piece.substr(at, kReachStep), parted);
+      parted.resize(start + reach.take(std::string_view(parted).substr(start)));
     }
     if (!write_all(copy, parted)) {
       fail(name, kCopyStep);

@@ -272,6 +272,10 @@ std::size_t ReadReach::take(std::string_view text) {
         return i + 1;
       }
     }
+    // Blanks come in runs, between the fields of a record.
+    while (i + 1 < text.size() && text[i + 1] == ' ') {
+      ++i;
+    }
   }
   token_ = token;
   in_record_ = in_record;

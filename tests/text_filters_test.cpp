@@ -209,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1\t2 3\r\n4\n5\n"}, 2, 8, 11, true},
         ReachCase{"record_cut_between_pieces",
                   {"1 2", "2 3", "\nrest\n"}, 3, 8, 7, true},
+        ReachCase{"blanks_cut_between_pieces",
+                  {"1   ", "  2 ", " 3\n", "4\n"}, 3, 8, 11, true},
         ReachCase{"ended_reads_take_nothing_more",
                   {"1\n", "2\n"}, 1, 8, 2, true},
         ReachCase{"no_values_reach_nothing", {"1 2\n"}, 0, 8, 0, true},
