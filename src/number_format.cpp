@@ -15,38 +15,34 @@ constexpr int kSignificantDigits = 9;
 constexpr std::size_t kRenderBuffer = 128;
 
 // Powers of ten up to 10^16, above any value the exact rendering scales.
-constexpr std::array<std::uint64_t, 17> kPowersOfTen = {1,
-                                                        10,
-                                                        100,
-                                                        1000,
-                                                        10000,
-                                                        100000,
-                                                        1000000,
-                                                        10000000,
-                                                        100000000,
-                                                        1000000000,
-                                                        10000000000,
-                                                        100000000000,
-                                                        1000000000000,
-                                                        10000000000000,
-                                                        100000000000000,
-                                                        1000000000000000,
-                                                        10000000000000000};
+constexpr std::size_t kPowers = 17;
+constexpr std::array<std::uint64_t, kPowers> powers_of_ten() {
+  std::array<std::uint64_t, kPowers> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t &p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}
+constexpr std::array<std::uint64_t, kPowers> kPowersOfTen = powers_of_ten();
 // The exact rendering handles 1 to 9 decimals, and floats up to this binary
 // exponent: the significand times 10^decimals then has at most 54 bits.
 constexpr int kMostExactDecimals = 9;
 constexpr int kLargestExactExponent = 9;
 
-// "00" to "99": the digits of a number two at a time.
-constexpr std::array<char, 200> digit_pairs() {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
+// "00" to "99": the digits of the numbers below 100, two characters each.
+constexpr std::size_t kPairs = 100;
+constexpr std::size_t kPairCharacters = 2 * kPairs;
+constexpr std::array<char, kPairCharacters> digit_pairs() {
+  std::array<char, kPairCharacters> pairs{};
+  for (std::size_t n = 0; n < kPairs; ++n) {
     pairs[2 * n] = static_cast<char>('0' + n / 10);
     pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
   }
   return pairs;
 }
-constexpr std::array<char, 200> kDigitPairs = digit_pairs();
+constexpr std::array<char, kPairCharacters> kDigitPairs = digit_pairs();
 
 // The fields of a single-precision float: a normal value is
 // (2^23 + fraction) * 2^(exponent - 150), a subnormal fraction * 2^-149.
@@ -106,8 +102,8 @@ bool scale_exactly(float value, int decimals, Scaled &scaled) {
 // Writes the last two digits of `rest` so that they end just before `end`,
 // and drops them from `rest`.
 char *put_digit_pair(std::uint64_t &rest, char *end) {
-  std::memcpy(end - 2, &kDigitPairs[2 * (rest % 100)], 2);
-  rest /= 100;
+  std::memcpy(end - 2, &kDigitPairs[2 * (rest % kPairs)], 2);
+  rest /= kPairs;
   return end - 2;
 }
 
@@ -135,7 +131,7 @@ bool put_scaled(Scaled scaled, int decimals, char *field, int width) {
     p = put_digit_pair(rest, p);
   }
   *--p = '.';
-  while (rest >= 100) {
+  while (rest >= kPairs) {
     p = put_digit_pair(rest, p);
   }
   if (rest >= 10) {

@@ -42,9 +42,10 @@ enum CharClass : std::uint8_t {
   kLineEndChar,
 };
 constexpr int kTokenClasses = kSeparatorChar;
+constexpr std::size_t kByteValues = 256;
 
-constexpr std::array<CharClass, 256> char_classes() {
-  std::array<CharClass, 256> classes{};
+constexpr std::array<CharClass, kByteValues> char_classes() {
+  std::array<CharClass, kByteValues> classes{};
   for (auto &c : classes) {
     c = kOtherChar;
   }
@@ -59,7 +60,7 @@ constexpr std::array<CharClass, 256> char_classes() {
   classes[static_cast<unsigned char>(kLineFeed)] = kLineEndChar;
   return classes;
 }
-constexpr std::array<CharClass, 256> kCharClasses = char_classes();
+constexpr std::array<CharClass, kByteValues> kCharClasses = char_classes();
 
 // Where the token under way stands: whether it is, so far, a plain decimal.
 enum Token : std::uint8_t {
