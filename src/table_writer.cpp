@@ -41,16 +41,16 @@ void write_table(const fio::Text &name, std::int32_t nt, float dt,
     fatal(capacity_refusal(std::to_string(nt)));
   }
   const int descriptor = fio::open_table(fio::kDataUnit, name);
-  RowText row{};
-  for (std::int32_t number = 1; number <= rows; ++number) {
-    const auto k = static_cast<std::size_t>(number - 1);
-    put_fixed_field(row_time(number, dt), kTimeWidth, kDecimals, row.data());
-    char *slot = row.data();
+  RowText text{};
+  for (std::int32_t row = 1; row <= rows; ++row) {
+    const auto k = static_cast<std::size_t>(row - 1);
+    put_fixed_field(row_time(row, dt), kTimeWidth, kDecimals, text.data());
+    char *slot = text.data();
     for (const Series *series : {&x, &y, &z}) {
       slot += kSampleWidth;
       put_fixed_field(sample(*series, k), kSampleWidth, kDecimals, slot);
     }
-    fio::write_texts(fio::kDataUnit, kRowFormat, row.data(), kSlots,
+    fio::write_texts(fio::kDataUnit, kRowFormat, text.data(), kSlots,
                      kSampleWidth);
   }
   fio::close_table(fio::kDataUnit, name, descriptor, rows * kRowBytes);
