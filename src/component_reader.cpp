@@ -1,3 +1,5 @@
+// Reads one component file through the run-time: the title, nt and dt, the
+// caption and the samples, from the working copy of the file.
 #include "component_reader.hpp"
 
 #include "fatal.hpp"
@@ -99,10 +101,13 @@ void blank_interval_words(int descriptor, std::string_view name) {
 }
 
 // Parts touching sample values from here on, so that list input reads each
-// one whole with its sign.
-void part_touching_samples(int descriptor, std::string_view name) {
-  const std::int64_t samples = fio::hand_back_read_ahead(fio::kDataUnit);
-  part_touching_values(descriptor, samples, name);
+// one whole with its sign, as far as the reads of `samples` values, eight a
+// read, can reach.
+void part_touching_samples(int descriptor, std::int32_t samples,
+                           std::string_view name) {
+  const std::int64_t start = fio::hand_back_read_ahead(fio::kDataUnit);
+  part_touching_values(descriptor, start, samples, layout::kSamplesPerRecord,
+                       name);
 }
 
 } // namespace
@@ -138,10 +143,10 @@ void read_component(const fio::Text &name, Series &series, std::int32_t &nt,
   fio::read_text(fio::kDataUnit, line);
   echo(line);
 
-  part_touching_samples(descriptor, file);
   // Whole records of eight samples, then the last one to seven samples in
   // one read of their own.
   const std::int32_t samples = std::max(nt, 0);
+  part_touching_samples(descriptor, samples, file);
   series.assign(static_cast<std::size_t>(samples), 0.0F);
   const std::int32_t full_records = samples / layout::kSamplesPerRecord;
   float *next = series.data();

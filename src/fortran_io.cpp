@@ -396,15 +396,13 @@ void read_reals(int unit, float *values, int count) {
   e_rsle();
 }
 
-void write_fields(int unit, const char *format,
-                  std::initializer_list<std::string_view> fields) {
+void write_texts(int unit, const char *format, const char *texts,
+                 std::int32_t count, std::int32_t length) {
   process::end_if_signalled();
   f2c_cilist control = format_control(unit, format);
-  f2c_integer count = 1;
+  f2c_integer items = count;
   s_wsfe(&control);
-  for (const std::string_view field : fields) {
-    do_fio(&count, const_cast<char *>(field.data()), length_of(field));
-  }
+  do_fio(&items, const_cast<char *>(texts), length);
   e_wsfe();
   if (write_failure == 0 && std::ferror(f__units[unit].ufd) != 0) {
     write_failure = errno;

@@ -131,9 +131,11 @@ double read_integer(int unit, std::int32_t &value);
 // A list-directed read of `count` reals into values[0..count).
 void read_reals(int unit, float *values, int count);
 
-// Writes one record of text fields under a format of A edit descriptors.
-void write_fields(int unit, const char *format,
-                  std::initializer_list<std::string_view> fields);
+// Writes one record under a format of A edit descriptors from `count` texts
+// of `length` characters each, lying one after another from `texts`: one
+// statement that hands them all to the run-time in a single transfer.
+void write_texts(int unit, const char *format, const char *texts,
+                 std::int32_t count, std::int32_t length);
 
 } // namespace fio
 

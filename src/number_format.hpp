@@ -19,6 +19,11 @@ std::string list_directed_real(float value);
 // or not-a-number value shows as inf, -inf or nan.
 std::string fixed_field(float value, int width, int decimals);
 
+// Writes the field fixed_field(value, width, decimals) gives into
+// field[0..width), without a terminating NUL and without allocating: the
+// table's rows are rendered this way.
+void put_fixed_field(float value, int width, int decimals, char *field);
+
 // The time of table row `row` (from 1) at sample interval `dt`: the exact
 // product (row - 1) * dt rounded once to single precision.
 float row_time(std::int32_t row, float dt);

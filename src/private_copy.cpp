@@ -1,3 +1,5 @@
+// The working copies a component is read from: made, rewritten where the
+// published layout needs it, and handed to the run-time's unit.
 #include "private_copy.hpp"
 
 #include "fatal.hpp"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+// The touching-value copy filters a chunk this many bytes at a time.
+constexpr std::size_t kReachStep = 4096;
 constexpr const char *kCopyStep = "cannot make a working copy";
 
 [[noreturn]] void fail(std::string_view name, const char *step,
@@ -100,24 +104,59 @@ int new_copy(std::string_view name) {
   return copy;
 }
 
-// Writes what `descriptor` holds from its current position into `copy`,
-// through `filter` (LineEndFilter or TouchingValueFilter).
-template <typename Filter>
-void copy_filtered(int descriptor, int copy, Filter filter,
-                   std::string_view name) {
-  std::string filtered;
-  filtered.reserve(2 * kChunkSize);
+// Writes what `descriptor` holds from its current position into `copy`, with
+// its CR-LF line ends made LF line ends.
+void copy_with_lf_line_ends(int descriptor, int copy, std::string_view name) {
+  LineEndFilter filter;
+  std::array<char, kChunkSize + 1> filtered; // written before it is read
   read_pieces(descriptor, name, [&](std::string_view piece) {
-    filtered.clear();
-    if (piece.empty()) {
-      filter.finish(filtered);
-    } else {
-      filter.filter(piece, filtered);
-    }
-    if (!write_all(copy, filtered)) {
+    const char *end = piece.empty() ? filter.finish(filtered.data())
+                                    : filter.filter(piece, filtered.data());
+    if (!write_all(copy, std::string_view(filtered.data(),
+                                          static_cast<std::size_t>(
+                                              end - filtered.data())))) {
       fail(name, kCopyStep);
     }
   });
+}
+
+// Writes what `descriptor` holds from its current position into `copy` with
+// touching values parted, up to the end of what `reach` says the reads can
+// reach of the parted text.
+void copy_reachable(int descriptor, int copy, ReadReach reach,
+                    std::string_view name) {
+  TouchingValueFilter filter;
+  std::string parted;
+  parted.reserve(2 * kChunkSize);
+  std::array<char, kChunkSize> chunk; // filled by read() before use
+  while (!reach.ended()) {
+    process::end_if_signalled();
+    const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail(name, "read");
+    }
+    parted.clear();
+    if (got == 0) {
+      filter.finish(parted);
+    }
+    // A step at a time, so that little is filtered past the reach.
+    const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
+    for (std::size_t at = 0; at < piece.size() && !reach.ended();
+         at += kReachStep) {
+      const std::size_t start = parted.size();
+      filter.filter(piece.substr(at, kReachStep), parted);
+      parted.resize(start + reach.take(std::string_view(parted).substr(start)));
+    }
+    if (!write_all(copy, parted)) {
+      fail(name, kCopyStep);
+    }
+    if (got == 0) {
+      return;
+    }
+  }
 }
 
 // Puts `copy` under `descriptor`, positioned at `offset`.
@@ -161,7 +200,7 @@ void copy_prefix(int from, int to, std::int64_t count, std::string_view name) {
 
 void make_private_copy(int descriptor, std::string_view name) {
   const int copy = new_copy(name);
-  copy_filtered(descriptor, copy, LineEndFilter{}, name);
+  copy_with_lf_line_ends(descriptor, copy, name);
   replace(descriptor, copy, 0, name);
 }
 
@@ -197,12 +236,13 @@ void blank_bytes(int descriptor, std::int64_t offset, std::size_t count,
 }
 
 void part_touching_values(int descriptor, std::int64_t offset,
+                          std::int64_t values, std::int32_t per_read,
                           std::string_view name) {
   const int copy = new_copy(name);
   copy_prefix(descriptor, copy, offset, name);
   if (::lseek(descriptor, offset, SEEK_SET) != offset) {
     fail(name, kCopyStep);
   }
-  copy_filtered(descriptor, copy, TouchingValueFilter{}, name);
+  copy_reachable(descriptor, copy, ReadReach(values, per_read), name);
   replace(descriptor, copy, offset, name);
 }

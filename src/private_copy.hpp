@@ -36,8 +36,13 @@ void blank_bytes(int descriptor, std::int64_t offset, std::size_t count,
 
 // Replaces the copy on `descriptor` with one whose bytes from `offset` on
 // have every touching value parted from the one before it by a blank (see
-// TouchingValueFilter), and positions the descriptor at `offset`.
+// TouchingValueFilter), and positions the descriptor at `offset`. The new
+// copy ends with the records that list-directed reads of `values` reals,
+// `per_read` a read, can reach from `offset` (see ReadReach): no read ever
+// comes to what follows them, such as the velocity block of a published
+// file, so it is neither filtered nor copied.
 void part_touching_values(int descriptor, std::int64_t offset,
+                          std::int64_t values, std::int32_t per_read,
                           std::string_view name);
 
 #endif

@@ -1,9 +1,12 @@
+// Writes the table: one row a sample, rendered in place and handed to the
+// run-time in one transfer.
 #include "table_writer.hpp"
 
 #include "fatal.hpp"
 #include "number_format.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -11,14 +14,23 @@ namespace {
 constexpr int kTimeWidth = 7;
 constexpr int kSampleWidth = 10;
 constexpr int kDecimals = 3;
+constexpr int kSamplesPerRow = 3;
 // The rendered fields go out under a format of the same widths.
 constexpr const char *kRowFormat = "(a7,3(',',a10))";
-constexpr std::int64_t kRowBytes = kTimeWidth + 3 * (1 + kSampleWidth) + 1;
+constexpr std::int64_t kRowBytes =
+    kTimeWidth + kSamplesPerRow * (1 + kSampleWidth) + 1;
+
+// The four fields of a row, each in a slot of the samples' width, so that
+// the run-time takes the row as one array of texts in one transfer: the time
+// is rendered into the first seven characters of its slot, and A7 writes
+// the leftmost seven characters of a longer text.
+constexpr int kSlots = 1 + kSamplesPerRow;
+using RowText = std::array<char, kSlots * kSampleWidth>;
+static_assert(kTimeWidth <= kSampleWidth);
 
 // Sample k (from 0) of `series`, zero past its end.
-std::string sample_field(const Series &series, std::size_t k) {
-  const float sample = k < series.size() ? series[k] : 0.0F;
-  return fixed_field(sample, kSampleWidth, kDecimals);
+float sample(const Series &series, std::size_t k) {
+  return k < series.size() ? series[k] : 0.0F;
 }
 
 } // namespace
@@ -31,13 +43,17 @@ void write_table(const fio::Text &name, std::int32_t nt, float dt,
     fatal(capacity_refusal(std::to_string(nt)));
   }
   const int descriptor = fio::open_table(fio::kDataUnit, name);
+  RowText text{};
   for (std::int32_t row = 1; row <= rows; ++row) {
     const auto k = static_cast<std::size_t>(row - 1);
-    const std::string time =
-        fixed_field(row_time(row, dt), kTimeWidth, kDecimals);
-    fio::write_fields(fio::kDataUnit, kRowFormat,
-                      {time, sample_field(x, k), sample_field(y, k),
-                       sample_field(z, k)});
+    put_fixed_field(row_time(row, dt), kTimeWidth, kDecimals, text.data());
+    char *slot = text.data();
+    for (const Series *series : {&x, &y, &z}) {
+      slot += kSampleWidth;
+      put_fixed_field(sample(*series, k), kSampleWidth, kDecimals, slot);
+    }
+    fio::write_texts(fio::kDataUnit, kRowFormat, text.data(), kSlots,
+                     kSampleWidth);
   }
   fio::close_table(fio::kDataUnit, name, descriptor, rows * kRowBytes);
 }

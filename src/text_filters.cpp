@@ -1,47 +1,180 @@
+// The byte-level rewrites of a component's working copy: CR-LF line ends,
+// touching values, how far the sample reads reach, and the interval words.
 #include "text_filters.hpp"
 
 #include "record_layout.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kPoint = '.';
+constexpr char kPlus = '+';
+constexpr char kMinus = '-';
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_sign(char c) { return c == '+' || c == '-'; }
+bool is_sign(char c) { return c == kPlus || c == kMinus; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit_or_point(char c) { return is_digit(c) || c == kPoint; }
 
 char lower(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+// The position of the first `c` in text[from..], or text.size().
+std::size_t find_byte(std::string_view text, std::size_t from, char c) {
+  const void *found = std::memchr(text.data() + from, c, text.size() - from);
+  return found == nullptr ? text.size()
+                          : static_cast<std::size_t>(
+                                static_cast<const char *>(found) - text.data());
+}
+
+// What a byte is to ReadReach. Separators come last.
+enum CharClass : std::uint8_t {
+  kDigitChar,
+  kPointChar,
+  kSignChar,
+  kOtherChar,
+  kSeparatorChar, // a blank or a comma
+  kLineEndChar,
+};
+constexpr int kTokenClasses = kSeparatorChar;
+constexpr std::size_t kByteValues = 256;
+
+constexpr std::array<CharClass, kByteValues> char_classes() {
+  std::array<CharClass, kByteValues> classes{};
+  for (auto &c : classes) {
+    c = kOtherChar;
+  }
+  for (char c = '0'; c <= '9'; ++c) {
+    classes[static_cast<unsigned char>(c)] = kDigitChar;
+  }
+  classes[static_cast<unsigned char>(kPoint)] = kPointChar;
+  classes[static_cast<unsigned char>(kPlus)] = kSignChar;
+  classes[static_cast<unsigned char>(kMinus)] = kSignChar;
+  classes[static_cast<unsigned char>(' ')] = kSeparatorChar;
+  classes[static_cast<unsigned char>(',')] = kSeparatorChar;
+  classes[static_cast<unsigned char>(kLineFeed)] = kLineEndChar;
+  return classes;
+}
+constexpr std::array<CharClass, kByteValues> kCharClasses = char_classes();
+
+// Where the token under way stands: whether it is, so far, a plain decimal.
+enum Token : std::uint8_t {
+  kNoToken,
+  kSignOnly,  // "+" or "-"
+  kDigits,    // digits after an optional sign: a value
+  kPointOnly, // a point after an optional sign, no digit yet
+  kDecimal,   // digits and one point: a value
+  kNotPlain,  // anything else
+};
+constexpr int kTokenStates = kNotPlain + 1;
+
+// The next state of a token, by state and the class of the next byte.
+constexpr std::uint8_t kNextToken[kTokenStates][kTokenClasses] = {
+    //  digit     point      sign       other
+    {kDigits, kPointOnly, kSignOnly, kNotPlain},  // kNoToken
+    {kDigits, kPointOnly, kNotPlain, kNotPlain},  // kSignOnly
+    {kDigits, kDecimal, kNotPlain, kNotPlain},    // kDigits
+    {kDecimal, kNotPlain, kNotPlain, kNotPlain},  // kPointOnly
+    {kDecimal, kNotPlain, kNotPlain, kNotPlain},  // kDecimal
+    {kNotPlain, kNotPlain, kNotPlain, kNotPlain}, // kNotPlain
+};
+// The values a token gives, counted when it ends.
+constexpr std::uint8_t kTokenValues[kTokenStates] = {0, 0, 1, 0, 1, 0};
+
 } // namespace
 
-void LineEndFilter::filter(std::string_view piece, std::string &out) {
-  for (const char c : piece) {
-    if (pending_carriage_return_ && c != kLineFeed) {
-      out.push_back(kCarriageReturn);
+char *LineEndFilter::filter(std::string_view piece, char *out) {
+  if (piece.empty()) {
+    return out;
+  }
+  if (pending_carriage_return_ && piece.front() != kLineFeed) {
+    *out++ = kCarriageReturn;
+  }
+  pending_carriage_return_ = false;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t carriage_return = find_byte(piece, at, kCarriageReturn);
+    std::memcpy(out, piece.data() + at, carriage_return - at);
+    out += carriage_return - at;
+    if (carriage_return == piece.size()) {
+      return out;
     }
-    pending_carriage_return_ = c == kCarriageReturn;
-    if (!pending_carriage_return_) {
-      out.push_back(c);
+    at = carriage_return + 1;
+    if (at == piece.size()) {
+      pending_carriage_return_ = true; // the next piece decides
+      return out;
+    }
+    if (piece[at] != kLineFeed) {
+      *out++ = kCarriageReturn;
     }
   }
+}
+
+char *LineEndFilter::finish(char *out) {
+  if (pending_carriage_return_) {
+    *out++ = kCarriageReturn;
+    pending_carriage_return_ = false;
+  }
+  return out;
+}
+
+void LineEndFilter::filter(std::string_view piece, std::string &out) {
+  const std::size_t start = out.size();
+  out.resize(start + piece.size() + 1);
+  out.resize(
+      static_cast<std::size_t>(filter(piece, out.data() + start) - out.data()));
 }
 
 void LineEndFilter::finish(std::string &out) {
-  if (pending_carriage_return_) {
-    out.push_back(kCarriageReturn);
-    pending_carriage_return_ = false;
-  }
+  char held[1];
+  out.append(held, static_cast<std::size_t>(finish(held) - held));
 }
 
 void TouchingValueFilter::filter(std::string_view piece, std::string &out) {
-  for (const char c : piece) {
-    take(c, out);
+  std::size_t at = 0; // the next byte to look at
+  while (at < piece.size() && held_ != Held::kNothing) {
+    take(piece[at++], out);
+  }
+  std::size_t run = at; // the first byte not yet passed on
+  std::size_t minus = find_byte(piece, at, kMinus);
+  std::size_t plus = find_byte(piece, at, kPlus);
+  for (;;) {
+    if (minus < at) {
+      minus = find_byte(piece, at, kMinus);
+    }
+    if (plus < at) {
+      plus = find_byte(piece, at, kPlus);
+    }
+    const std::size_t sign = std::min(minus, plus);
+    if (sign == piece.size()) {
+      break;
+    }
+    // Only a sign right after a digit or point can start a touching value;
+    // any other sign is an ordinary byte of the run.
+    const bool after_digit_or_point =
+        sign > run ? is_digit_or_point(piece[sign - 1]) : after_digit_or_point_;
+    at = sign + 1;
+    if (!after_digit_or_point) {
+      continue;
+    }
+    out.append(piece.data() + run, sign - run);
+    after_digit_or_point_ = true;
+    at = sign;
+    do {
+      take(piece[at++], out);
+    } while (at < piece.size() && held_ != Held::kNothing);
+    run = at;
+  }
+  if (run < piece.size()) {
+    out.append(piece.data() + run, piece.size() - run);
+    after_digit_or_point_ = is_digit_or_point(piece.back());
   }
 }
 
@@ -100,6 +233,56 @@ void TouchingValueFilter::take(char c, std::string &out) {
   }
   out.push_back(c);
   after_digit_or_point_ = is_digit(c) || c == kPoint;
+}
+
+ReadReach::ReadReach(std::int64_t values, std::int32_t per_read)
+    : values_left_(std::max<std::int64_t>(values, 0)), per_read_(per_read),
+      needed_(std::min<std::int64_t>(per_read, values_left_)) {}
+
+bool ReadReach::end_record() {
+  if (in_record_ >= needed_) {
+    // The read under way ends here; the next one starts on the next record.
+    values_left_ -= std::min<std::int64_t>(per_read_, values_left_);
+    needed_ = std::min<std::int64_t>(per_read_, values_left_);
+  } else {
+    needed_ -= in_record_;
+  }
+  in_record_ = 0;
+  return ended();
+}
+
+std::size_t ReadReach::take(std::string_view text) {
+  if (ended()) {
+    return 0;
+  }
+  // The state stays in locals while the bytes go by, so that it is not
+  // stored back for every byte.
+  std::uint8_t token = token_;
+  std::int64_t in_record = in_record_;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const CharClass c = kCharClasses[static_cast<unsigned char>(text[i])];
+    if (c < kSeparatorChar) {
+      token = kNextToken[token][c];
+      continue;
+    }
+    in_record += kTokenValues[token];
+    token = kNoToken;
+    if (c == kLineEndChar) {
+      in_record_ = in_record;
+      in_record = 0;
+      if (end_record()) {
+        token_ = token;
+        return i + 1;
+      }
+    }
+    // Blanks come in runs, between the fields of a record.
+    while (i + 1 < text.size() && text[i + 1] == ' ') {
+      ++i;
+    }
+  }
+  token_ = token;
+  in_record_ = in_record;
+  return text.size();
 }
 
 std::size_t interval_words_end(std::string_view record) {

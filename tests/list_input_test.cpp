@@ -123,6 +123,27 @@ INSTANTIATE_TEST_SUITE_P(
       return test.param.name;
     });
 
+// The samples are read from a copy that holds only what the reads can reach,
+// with touching values parted: the records a read goes on to after short
+// ones, the records after ones whose last values a read passes over, and a
+// caption after the samples when nt asks for one value more.
+INSTANTIATE_TEST_SUITE_P(
+    ReachOfTheReads, ListInputTest,
+    testing::Values(
+        ListCase{"past_short_records_to_touching_values",
+                 {"1 2", "", "3 4 5-6.5 7 8 9 10", "11-1.5"},
+                 {1, 2, 3, 4, 5, -6.5, 7, 8, 11, -1.5}},
+        ListCase{"values_passed_over_count_for_no_read",
+                 {"1 2 3 4 5 6 7 8 9 10", "11", "12-1.5"},
+                 {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, -1.5}},
+        ListCase{"last_read_takes_the_count_of_the_next_caption",
+                 {"1 2 3 4 5 6 7 8", "  9 points of veloc data",
+                  "-1.25-2.5 3 4 5 6 7 8"},
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
+    [](const testing::TestParamInfo<ListCase> &test) {
+      return test.param.name;
+    });
+
 struct CountCase {
   const char *name;
   std::string record;

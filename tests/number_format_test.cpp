@@ -1,3 +1,5 @@
+// The table fields and the console real, against printf and against the
+// exact values they must show.
 #include "number_format.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,11 @@ class FixedFieldTest : public testing::TestWithParam<FieldCase> {};
 TEST_P(FixedFieldTest, RendersTheSinglePrecisionValue) {
   const FieldCase &c = GetParam();
   EXPECT_EQ(fixed_field(c.value, c.width, 3), c.expected);
+  // Rendered in place, as the table's rows are, the field fills its width
+  // and not a character more.
+  std::string guarded(static_cast<std::size_t>(c.width) + 2, '#');
+  put_fixed_field(c.value, c.width, 3, &guarded[1]);
+  EXPECT_EQ(guarded, "#" + std::string(c.expected) + "#");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,16 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The platform's fixed-point conversion of the exact value, with the sign of
 // a zero result dropped: what every field must show.
-std::string printf_field(float value, int width) {
+std::string printf_field(float value, int width, int decimals = 3) {
   char text[128];
-  std::snprintf(text, sizeof text, "%*.3f", width, static_cast<double>(value));
-  std::string field = text;
-  if (field.find_first_not_of(" -0.") == std::string::npos) {
-    field = std::string(field.size() - 5, ' ') + "0.000";
+  std::snprintf(text, sizeof text, "%.*f", decimals,
+                static_cast<double>(value));
+  std::string digits = text;
+  if (digits.front() == '-' &&
+      digits.find_first_not_of("-0.") == std::string::npos) {
+    digits.erase(0, 1);
   }
-  return field.size() > static_cast<std::size_t>(width)
-             ? std::string(static_cast<std::size_t>(width), '*')
-             : field;
+  const auto columns = static_cast<std::size_t>(width);
+  return digits.size() > columns
+             ? std::string(columns, '*')
+             : std::string(columns - digits.size(), ' ') + digits;
 }
 
 TEST(FixedFieldExactValueTest, MatchesThePlatformConversionAcrossTheFloats) {
@@ -85,6 +95,25 @@ TEST(FixedFieldExactValueTest, MatchesThePlatformConversionAcrossTheFloats) {
   }
   for (const float tie : {0.0625F, 0.1875F, 2.0625F, 1023.4375F, -0.0625F}) {
     EXPECT_EQ(fixed_field(tie, 10, 3), printf_field(tie, 10)) << tie;
+  }
+}
+
+TEST(FixedFieldExactValueTest, MatchesThePlatformConversionForAnyDecimals) {
+  // Every 65537th bit pattern of the positive floats below 2^40, with both
+  // signs, with one to nine decimals in a field that most of them fit.
+  constexpr std::uint32_t kStep = 65537;
+  constexpr std::uint32_t kLimit = 0x53800000; // 2^40
+  constexpr int kWidth = 16;
+  for (int decimals = 1; decimals <= 9; ++decimals) {
+    for (std::uint32_t bits = 0; bits < kLimit; bits += kStep) {
+      float value = 0;
+      std::memcpy(&value, &bits, sizeof value);
+      for (const float v : {value, -value}) {
+        ASSERT_EQ(fixed_field(v, kWidth, decimals),
+                  printf_field(v, kWidth, decimals))
+            << v << " with " << decimals << " decimals";
+      }
+    }
   }
 }
 

@@ -1,3 +1,5 @@
+// Writes component files in the CDMG layout for the end-to-end tests, and
+// works out the console text and table rows cdmg2csv must produce for them.
 #include "accelerogram.hpp"
 
 #include "record_layout.hpp"

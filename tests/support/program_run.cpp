@@ -1,3 +1,5 @@
+// Runs the built cdmg2csv in a working directory with the streams, limits
+// and signals a test asks for, and captures what it shows and how it ended.
 #include "program_run.hpp"
 
 #include <atomic>

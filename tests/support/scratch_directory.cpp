@@ -1,3 +1,4 @@
+// A fresh temporary folder for one test, removed with all it holds.
 #include "scratch_directory.hpp"
 
 #include <algorithm>
