@@ -22,6 +22,13 @@ constexpr std::size_t kRecordPeek = 4096;
 constexpr char kShownControl = '?';
 constexpr unsigned char kDelete = 0x7F;
 
+// What the reads before the samples reach: the title and the records
+// passed over to the count, the reads of nt and dt, the records passed
+// over to the caption and the caption.
+constexpr HeaderReads kHeaderReads{
+    layout::kTitleRecord + layout::kRecordsBeforeCount,
+    layout::kHeaderValueReads, layout::kRecordsBeforeCaption + 1};
+
 void skip_records(int count) {
   for (int record = 0; record < count; ++record) {
     fio::skip_record(fio::kDataUnit);
@@ -120,7 +127,8 @@ std::string capacity_refusal(const std::string &nt) {
 void read_component(const fio::Text &name, Series &series, std::int32_t &nt,
                     float &dt) {
   const std::string_view file = fio::trimmed(name);
-  const int descriptor = fio::open_component(fio::kDataUnit, name);
+  const int descriptor =
+      fio::open_component(fio::kDataUnit, name, kHeaderReads);
 
   fio::Text line{};
   fio::read_text(fio::kDataUnit, line);

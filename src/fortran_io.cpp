@@ -203,7 +203,7 @@ void print_record(std::initializer_list<ConsoleItem> items) {
   e_wsle();
 }
 
-int open_component(int unit, const Text &name) {
+int open_component(int unit, const Text &name, const HeaderReads &header) {
   process::end_if_signalled();
   const std::string file(trimmed(name));
   // The file is opened for reading here first. The run-time would open an
@@ -231,7 +231,7 @@ int open_component(int unit, const Text &name) {
     fatal(file + ": cannot open for reading: " + std::strerror(errno));
   }
   ::close(read_only);
-  make_private_copy(descriptor, file);
+  make_private_copy(descriptor, header, file);
   return descriptor;
 }
 

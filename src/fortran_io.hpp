@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+struct HeaderReads;
+
 namespace fio {
 
 inline constexpr int kErrorOutput = 0;
@@ -70,11 +72,12 @@ void print_record(std::initializer_list<ConsoleItem> items);
 
 // Connects `unit` to the existing file `name` for sequential formatted
 // reading. The file itself is held only on a read-only descriptor, and only
-// until its content has been copied (see private_copy.hpp); a named pipe is
-// read once its writer is done. A file that is not a regular one is opened
-// and copied in a process::BlockingStep, the transcript flushed before.
-// Returns the descriptor the unit reads from.
-int open_component(int unit, const Text &name);
+// until what the reads can reach of it has been copied (see
+// private_copy.hpp): at first what the reads of `header` reach; a named
+// pipe is read once its writer is done. A file that is not a regular one is
+// opened and copied in a process::BlockingStep, the transcript flushed
+// before. Returns the descriptor the unit reads from.
+int open_component(int unit, const Text &name, const HeaderReads &header);
 
 // Connects `unit` to the file `name` for the table: created when missing,
 // overwritten from its start otherwise. Until close_table, an ending signal

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -68,14 +70,12 @@ bool write_all(int descriptor, std::string_view bytes) {
   return true;
 }
 
-// Calls `take` with each piece read from `descriptor` at its current
-// position, and once more with an empty piece at the end of the file. More
-// than kComponentLimit bytes are refused before the piece that crosses it
-// is taken; an ending signal ends the run between pieces.
-template <typename Take>
-void read_pieces(int descriptor, std::string_view name, Take take) {
-  std::array<char, kChunkSize> chunk{};
-  std::int64_t total = 0;
+// Reads the next piece of what `descriptor` holds at its current position
+// into `chunk`; empty at the end of the file. `total` counts the bytes read
+// of the file: more than kComponentLimit are refused before the piece that
+// crosses it is taken. An ending signal ends the run before the read.
+std::string_view read_piece(int descriptor, std::array<char, kChunkSize> &chunk,
+                            std::int64_t &total, std::string_view name) {
   for (;;) {
     process::end_if_signalled();
     const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
@@ -89,11 +89,30 @@ void read_pieces(int descriptor, std::string_view name, Take take) {
     if (total > kComponentLimit) {
       refuse_size(name);
     }
-    take(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-    if (got == 0) {
-      return;
-    }
+    return {chunk.data(), static_cast<std::size_t>(got)};
   }
+}
+
+// The part of a regular component file that is not copied yet: a read-only
+// descriptor of the file at the first byte not copied, and the line-end
+// filter as it stood there. One component is read at a time.
+struct Rest {
+  int source = -1; // -1 when nothing of the file is left to copy
+  LineEndFilter line_ends;
+  std::int64_t read = 0; // bytes read of the file so far
+};
+Rest rest;
+
+void drop_rest() {
+  if (rest.source >= 0) {
+    ::close(rest.source);
+  }
+  rest = Rest{};
+}
+
+bool is_regular_file(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 int new_copy(std::string_view name) {
@@ -104,33 +123,41 @@ int new_copy(std::string_view name) {
   return copy;
 }
 
-// Writes what `descriptor` holds from its current position into `copy`, with
-// its CR-LF line ends made LF line ends.
-void copy_with_lf_line_ends(int descriptor, int copy, std::string_view name) {
-  LineEndFilter filter;
+// Writes what `source` holds from its current position into `copy`, with
+// its CR-LF line ends made LF line ends by `line_ends`, to its end or, when
+// `reach` is given, until the text copied holds all that `reach` can reach.
+// Returns whether the whole of `source` was copied.
+bool copy_with_lf_line_ends(int source, int copy, LineEndFilter &line_ends,
+                            std::int64_t &read, HeaderReach *reach,
+                            std::string_view name) {
+  std::array<char, kChunkSize> chunk; // filled by read() before use
   std::array<char, kChunkSize + 1> filtered; // written before it is read
-  read_pieces(descriptor, name, [&](std::string_view piece) {
-    const char *end = piece.empty() ? filter.finish(filtered.data())
-                                    : filter.filter(piece, filtered.data());
-    if (!write_all(copy, std::string_view(filtered.data(),
-                                          static_cast<std::size_t>(
-                                              end - filtered.data())))) {
+  for (;;) {
+    const std::string_view piece = read_piece(source, chunk, read, name);
+    const char *end = piece.empty() ? line_ends.finish(filtered.data())
+                                    : line_ends.filter(piece, filtered.data());
+    const std::string_view text(filtered.data(),
+                                static_cast<std::size_t>(end - filtered.data()));
+    if (!write_all(copy, text)) {
       fail(name, kCopyStep);
     }
-  });
+    if (piece.empty()) {
+      return true;
+    }
+    if (reach != nullptr && (reach->take(text), reach->ended())) {
+      return false;
+    }
+  }
 }
 
-// Writes what `descriptor` holds from its current position into `copy` with
-// touching values parted, up to the end of what `reach` says the reads can
-// reach of the parted text.
-void copy_reachable(int descriptor, int copy, ReadReach reach,
-                    std::string_view name) {
-  TouchingValueFilter filter;
-  std::string parted;
-  parted.reserve(2 * kChunkSize);
-  std::array<char, kChunkSize> chunk; // filled by read() before use
-  while (!reach.ended()) {
-    process::end_if_signalled();
+// The next piece of the text from the current position of the working copy
+// on `descriptor`: what the copy holds, then what is left of the file, with
+// LF line ends; empty at the end.
+std::string_view next_piece(int descriptor, bool &copy_read,
+                            std::array<char, kChunkSize> &chunk,
+                            std::array<char, kChunkSize + 1> &filtered,
+                            std::string_view name) {
+  while (!copy_read) {
     const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
     if (got < 0) {
       if (errno == EINTR) {
@@ -138,12 +165,45 @@ void copy_reachable(int descriptor, int copy, ReadReach reach,
       }
       fail(name, "read");
     }
+    if (got > 0) {
+      return {chunk.data(), static_cast<std::size_t>(got)};
+    }
+    copy_read = true;
+  }
+  if (rest.source < 0) {
+    return {};
+  }
+  const std::string_view piece = read_piece(rest.source, chunk, rest.read, name);
+  const char *end = piece.empty()
+                        ? rest.line_ends.finish(filtered.data())
+                        : rest.line_ends.filter(piece, filtered.data());
+  if (piece.empty()) {
+    drop_rest();
+  }
+  return {filtered.data(), static_cast<std::size_t>(end - filtered.data())};
+}
+
+// Writes the text from the current position of the working copy on
+// `descriptor` on (what the copy holds, then what is left of the file) into
+// `copy` with touching values parted, up to the end of what `reach` says the
+// reads can reach of the parted text.
+void copy_reachable(int descriptor, int copy, ReadReach reach,
+                    std::string_view name) {
+  TouchingValueFilter filter;
+  std::string parted;
+  parted.reserve(2 * kChunkSize);
+  std::array<char, kChunkSize> chunk;         // filled before use
+  std::array<char, kChunkSize + 1> filtered; // filled before use
+  bool copy_read = false;
+  while (!reach.ended()) {
+    process::end_if_signalled();
+    const std::string_view piece =
+        next_piece(descriptor, copy_read, chunk, filtered, name);
     parted.clear();
-    if (got == 0) {
+    if (piece.empty()) {
       filter.finish(parted);
     }
     // A step at a time, so that little is filtered past the reach.
-    const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
     for (std::size_t at = 0; at < piece.size() && !reach.ended();
          at += kReachStep) {
       const std::size_t start = parted.size();
@@ -153,7 +213,7 @@ void copy_reachable(int descriptor, int copy, ReadReach reach,
     if (!write_all(copy, parted)) {
       fail(name, kCopyStep);
     }
-    if (got == 0) {
+    if (piece.empty()) {
       return;
     }
   }
@@ -198,9 +258,31 @@ void copy_prefix(int from, int to, std::int64_t count, std::string_view name) {
 
 } // namespace
 
-void make_private_copy(int descriptor, std::string_view name) {
+void make_private_copy(int descriptor, const HeaderReads &header,
+                       std::string_view name) {
+  drop_rest();
   const int copy = new_copy(name);
-  copy_with_lf_line_ends(descriptor, copy, name);
+  if (is_regular_file(descriptor)) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && status.st_size > kComponentLimit) {
+      refuse_size(name);
+    }
+    // The file stays open on a descriptor of its own for the samples.
+    rest.source = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (rest.source < 0) {
+      fail(name, kCopyStep);
+    }
+    HeaderReach reach(header.records_before, header.value_reads,
+                      header.records_after);
+    if (copy_with_lf_line_ends(rest.source, copy, rest.line_ends, rest.read,
+                               &reach, name)) {
+      drop_rest();
+    }
+  } else {
+    LineEndFilter line_ends;
+    std::int64_t read = 0;
+    copy_with_lf_line_ends(descriptor, copy, line_ends, read, nullptr, name);
+  }
   replace(descriptor, copy, 0, name);
 }
 
@@ -244,5 +326,6 @@ void part_touching_values(int descriptor, std::int64_t offset,
     fail(name, kCopyStep);
   }
   copy_reachable(descriptor, copy, ReadReach(values, per_read), name);
+  drop_rest();
   replace(descriptor, copy, offset, name);
 }

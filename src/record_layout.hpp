@@ -34,6 +34,9 @@ inline constexpr int kRecordsBeforeCount = kCountRecord - kTitleRecord - 1;
 inline constexpr int kRecordsBeforeCaption =
     kCaptionRecord - kIntervalRecord - 1;
 
+// The header's reads of values: nt, then dt, each starting a record.
+inline constexpr int kHeaderValueReads = 2;
+
 inline constexpr std::int32_t kSamplesPerRecord = 8;
 inline constexpr int kSampleColumns = 10;
 

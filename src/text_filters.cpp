@@ -285,6 +285,39 @@ std::size_t ReadReach::take(std::string_view text) {
   return text.size();
 }
 
+HeaderReach::HeaderReach(std::int32_t before, std::int32_t reads,
+                         std::int32_t after)
+    : before_(std::max(before, 0)), values_(reads, 1),
+      after_(std::max(after, 0)) {}
+
+std::size_t HeaderReach::take_records(std::string_view text,
+                                      std::int32_t &left) {
+  std::size_t at = 0;
+  while (left > 0) {
+    const std::size_t line_end = find_byte(text, at, kLineFeed);
+    if (line_end == text.size()) {
+      return text.size();
+    }
+    at = line_end + 1;
+    --left;
+  }
+  return at;
+}
+
+std::size_t HeaderReach::take(std::string_view text) {
+  std::size_t at = take_records(text, before_);
+  if (before_ > 0) {
+    return at;
+  }
+  if (!values_.ended()) {
+    at += values_.take(text.substr(at));
+    if (!values_.ended()) {
+      return at;
+    }
+  }
+  return at + take_records(text.substr(at), after_);
+}
+
 std::size_t interval_words_end(std::string_view record) {
   const std::string_view words = layout::kIntervalWords;
   std::size_t start = 0;

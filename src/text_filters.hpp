@@ -98,6 +98,34 @@ private:
   std::uint8_t token_ = 0;     // where the token under way stands
 };
 
+// How far the reads of a component's header can reach in a text, as the
+// converter reads it: `before` whole records (the title and the records
+// passed over), then `reads` list-directed reads of one value each, counted
+// as ReadReach counts them (the sample count and the interval, each ending
+// in the record of its value), then `after` whole records (passed over, and
+// the caption). Nothing after the line end of the last of them is read
+// before the samples. The text is taken in pieces, as it is copied.
+class HeaderReach {
+public:
+  HeaderReach(std::int32_t before, std::int32_t reads, std::int32_t after);
+  // Takes the next part of the text and returns how much of it the reads
+  // can reach.
+  std::size_t take(std::string_view text);
+  // Whether the reads end in the text taken so far.
+  bool ended() const {
+    return before_ == 0 && values_.ended() && after_ == 0;
+  }
+
+private:
+  // Takes whole records of `text` while `left` is above zero; returns how
+  // much of it they take.
+  static std::size_t take_records(std::string_view text, std::int32_t &left);
+
+  std::int32_t before_;
+  ReadReach values_;
+  std::int32_t after_;
+};
+
 // The length of the text to blank at the start of an interval record that
 // opens, after blanks, with the words "At equally-spaced intervals of" in any
 // letter case, so that the interval is read as the first value after them; 0

@@ -276,6 +276,29 @@ TEST(ConversionTest, CrLfCutBetweenTwoReadPiecesIsALineEnd) {
   EXPECT_EQ(directory.read("out.csv"), expected_table(8, 8, 8, 8));
 }
 
+// Of a regular file the working copy holds at first what the header's reads
+// reach. Here the read of nt passes over 100,000 empty records (with CR-LF
+// line ends, some 200 KB, several pieces of 64 KiB) and the second read of
+// samples a record of 70,000 blanks: the reads go on as far as the file
+// takes them, and what follows the samples is never needed.
+TEST(ConversionTest, HeaderReadsReachAsFarAsTheFileTakesThem) {
+  constexpr int kEmptyRecords = 100000;
+  const ScratchDirectory directory;
+  Accelerogram a = accelerogram(9);
+  a.third.before_count.assign(kEmptyRecords, "");
+  a.third.data.insert(a.third.data.begin() + 1, std::string(70000, ' '));
+  a.third.data.push_back("     9 points of veloc data, never read");
+  a.third.data.push_back("not a number");
+  put_accelerogram(directory, a.first, a.second, a.third, "\r\n");
+  const RunResult result = run_cdmg2csv(directory.path(), "out.csv\n");
+  EXPECT_EQ(result.out,
+            kOpening + echo(a.first, kDtEcho, 9) + echo(a.second, kDtEcho, 9) +
+                echo(a.third, kDtEcho, 9) + kOutputPrompt);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, "exit 0");
+  EXPECT_EQ(directory.read("out.csv"), expected_table(9, 9, 9, 9));
+}
+
 TEST(ConversionTest, CarriageReturnInsideARecordIsAnOrdinaryCharacter) {
   const ScratchDirectory directory;
   Accelerogram a = accelerogram(2);

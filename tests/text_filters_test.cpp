@@ -223,6 +223,44 @@ INSTANTIATE_TEST_SUITE_P(
       return test.param.name;
     });
 
+// The reads of a header: two whole records, two reads of one value each,
+// one whole record (the caption, say).
+struct HeaderCase {
+  const char *name;
+  std::vector<std::string> pieces;
+  std::size_t reached;
+  bool ended;
+};
+
+class HeaderReachTest : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderReachTest, EndsWithTheLastRecordTheHeaderReads) {
+  const HeaderCase &c = GetParam();
+  HeaderReach reach(2, 2, 1);
+  std::size_t reached = 0;
+  for (const std::string &piece : c.pieces) {
+    reached += reach.take(piece);
+  }
+  EXPECT_EQ(reached, c.reached);
+  EXPECT_EQ(reach.ended(), c.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HeaderReachTest,
+    testing::Values(
+        HeaderCase{"each_on_its_record",
+                   {"title\n1 2\n800 samples\n0.01 s\ncaption\n1 2 3\n"},
+                   37, true},
+        HeaderCase{"values_after_empty_records",
+                   {"t\nh\n\n\n800\n\nat 0.01\ncap\nrest\n"}, 23, true},
+        HeaderCase{"cut_into_pieces",
+                   {"t\n", "h", "\n8", "00\n0.", "01\n", "cap", "\nrest"}, 17,
+                   true},
+        HeaderCase{"text_ends_within_the_header", {"t\nh\n800\n"}, 8, false}),
+    [](const testing::TestParamInfo<HeaderCase> &test) {
+      return test.param.name;
+    });
+
 struct WordsCase {
   const char *name;
   std::string record;
