@@ -35,7 +35,7 @@ constexpr int kMostDecimals =
     static_cast<int>(sizeof kPowersOfTen / sizeof kPowersOfTen[0]) - 1;
 constexpr int kMostShift = 127;
 // "00" to "99", for writing the digits two at a time.
-constexpr std::uint64_t kHundred = 100;
+constexpr std::uint32_t kHundred = 100;
 constexpr char kDigitPairs[] = "00010203040506070809"
                                "10111213141516171819"
                                "20212223242526272829"
@@ -161,14 +161,16 @@ std::string_view computed_text(double value, ComputedBuffer &buffer) {
   // The nine digits, then the point where the decimals begin, without
   // the zeros that end the decimals (and without the point when none is
   // left), as %g writes them.
+  // Nine digits fit 32 bits, whose division is the cheaper.
+  auto rest = static_cast<std::uint32_t>(digits);
   char nine[kComputedDigits];
   for (int at = kComputedDigits - 1; at > 0; at -= 2) {
-    const auto pair = static_cast<std::size_t>(digits % kHundred) * 2;
+    const auto pair = static_cast<std::size_t>(rest % kHundred) * 2;
     nine[at - 1] = kDigitPairs[pair];
     nine[at] = kDigitPairs[pair + 1];
-    digits /= kHundred;
+    rest /= kHundred;
   }
-  nine[0] = static_cast<char>('0' + digits);
+  nine[0] = static_cast<char>('0' + rest);
   const int whole_digits = decimal_exponent + 1; // may be 0 or below
   int last = kComputedDigits;                    // digits shown
   while (last > std::max(whole_digits, 0) && nine[last - 1] == '0') {

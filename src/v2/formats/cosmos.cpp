@@ -672,7 +672,9 @@ bool is_written_real(std::string_view value) {
 // Whether `value` is a written real (as is_written_real says), with its
 // nearest double in `number`; false too when it is out of range.
 bool read_real(std::string_view value, double &number) {
-  if (!is_written_real(value)) {
+  // A word with a point that reads as a real is written as a real: the
+  // reader takes the same forms as is_written_real, and no others.
+  if (value.find('.') == std::string_view::npos) {
     return false;
   }
   const std::optional<double> read = text::decimal(value);
