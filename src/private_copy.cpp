@@ -152,12 +152,15 @@ bool copy_with_lf_line_ends(int source, int copy, LineEndFilter &line_ends,
 
 // The next piece of the text from the current position of the working copy
 // on `descriptor`: what the copy holds, then what is left of the file, with
-// LF line ends; empty at the end.
+// LF line ends; empty at the end. What is taken of the copy is let go at
+// once, as it is not read again, so that the memory in use stays near the
+// size of one copy (a named pipe's is the whole of it).
 std::string_view next_piece(int descriptor, bool &copy_read,
                             std::array<char, kChunkSize> &chunk,
                             std::array<char, kChunkSize + 1> &filtered,
                             std::string_view name) {
   while (!copy_read) {
+    const off_t at = ::lseek(descriptor, 0, SEEK_CUR);
     const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
     if (got < 0) {
       if (errno == EINTR) {
@@ -166,6 +169,12 @@ std::string_view next_piece(int descriptor, bool &copy_read,
       fail(name, "read");
     }
     if (got > 0) {
+      if (at >= 0) {
+        // Where the system cannot free part of a file, the copy merely
+        // stays whole until it is replaced.
+        (void)::fallocate(descriptor,
+                          FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, got);
+      }
       return {chunk.data(), static_cast<std::size_t>(got)};
     }
     copy_read = true;
