@@ -685,19 +685,6 @@ bool read_real(std::string_view value, double &number) {
   return true;
 }
 
-// `field` without blanks at either end.
-std::string_view trimmed(std::string_view field) {
-  std::size_t begin = 0;
-  std::size_t end = field.size();
-  while (begin < end && (field[begin] == ' ' || field[begin] == '\t')) {
-    ++begin;
-  }
-  while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\t')) {
-    --end;
-  }
-  return field.substr(begin, end - begin);
-}
-
 // Whether `line` is "End-of-data for Chan  1 acceleration", after blanks.
 bool is_end_of_data(std::string_view line) {
   std::size_t at = 0;
@@ -831,7 +818,7 @@ Series SectionReader::read_values(std::size_t data_line) {
     }
     for (std::size_t field = 0; field < fields; ++field) {
       const std::string_view value =
-          trimmed(values.substr(field * width, width));
+          text::trim(values.substr(field * width, width));
       double number = 0.0;
       if (computed ? !read_real(value, number) : !is_written_real(value)) {
         fail_values(data_number, values,
