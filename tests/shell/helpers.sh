@@ -31,6 +31,19 @@ expect_same() {
   }
 }
 
+# expect_text FILE WHAT LINE...: FILE holds exactly the LINEs (nothing when
+# none is given).
+expect_text() {
+  local file=$1 what=$2
+  shift 2
+  if [ $# -eq 0 ]; then
+    : >"$scratch/expected-text"
+  else
+    printf '%s\n' "$@" >"$scratch/expected-text"
+  fi
+  expect_same "$scratch/expected-text" "$file" "$what"
+}
+
 # build_package BUILD_DIR: builds the Debian package of BUILD_DIR with cpack
 # in the scratch directory and prints the path of the one .deb it made.
 build_package() {

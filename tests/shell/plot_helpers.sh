@@ -26,15 +26,3 @@ expect_picture() {
     fail "$1 is $size pixels, not ${kWidth}x$kHeight"
 }
 
-# expect_lines FILE WHAT LINE...: FILE holds exactly the LINEs (nothing
-# when none is given).
-expect_lines() {
-  local file=$1 what=$2
-  shift 2
-  if [ $# -eq 0 ]; then
-    : >"$scratch/expected-lines"
-  else
-    printf '%s\n' "$@" >"$scratch/expected-lines"
-  fi
-  expect_same "$scratch/expected-lines" "$file" "$what"
-}

@@ -30,8 +30,8 @@ draw() {
   local status=0
   "$plot" --script "$name.gp" "$@" >"$name.out" 2>"$name.err" || status=$?
   [ "$status" -eq 0 ] || fail "cdmg2csv-plot $*: status $status: $(cat "$name.err")"
-  expect_lines "$name.out" "the output of cdmg2csv-plot $*"
-  expect_lines "$name.err" "the standard error of cdmg2csv-plot $*"
+  expect_text "$name.out" "the output of cdmg2csv-plot $*"
+  expect_text "$name.err" "the standard error of cdmg2csv-plot $*"
 }
 
 # labels SCRIPT: the lines of SCRIPT that set the words of the picture.
@@ -73,9 +73,9 @@ cp "$source_dir/examples/v2/example-station.v2" .
 draw with tables/example-station.csv
 expect_picture tables/example-station.png
 labels with.gp >with.labels
-expect_lines with.labels "the labels drawn with the metadata" "${example_labels[@]}"
+expect_text with.labels "the labels drawn with the metadata" "${example_labels[@]}"
 grep '^peak_value' with.gp >with.peaks
-expect_lines with.peaks "the peaks drawn" \
+expect_text with.peaks "the peaks drawn" \
   'peak_value2 = "-546.851"; peak_time2 = "3.560"' \
   'peak_value3 = "-467.279"; peak_time3 = "4.210"' \
   'peak_value4 = "-321.910"; peak_time4 = "3.870"'
@@ -95,7 +95,7 @@ cp tables/example-station.csv alone/
 draw without alone/example-station.csv
 expect_picture alone/example-station.png
 labels without.gp >without.labels
-expect_lines without.labels "the labels drawn without the metadata" \
+expect_text without.labels "the labels drawn without the metadata" \
   "title = 'example-station.csv: a table of cdmg2csv'" \
   "subtitle = 'no example-station.json beside it: station, channels and start time unknown  ·  columns as cdmg2csv makes them from CDMG files  ·  2005 rows'" \
   "scale_note = 'each panel on its own scale'" \
@@ -108,11 +108,11 @@ expect_lines without.labels "the labels drawn without the metadata" \
 draw same --same-scale tables/example-station.csv same.png
 expect_picture same.png
 labels same.gp >same.labels
-expect_lines same.labels "the labels drawn on one scale" \
+expect_text same.labels "the labels drawn on one scale" \
   "${example_labels[@]:0:2}" "scale_note = 'the three panels on one scale'" \
   "${example_labels[@]:3}"
 y_ranges same.gp >same.ranges
-expect_lines same.ranges "the y ranges on one scale" -600:600 -600:600 -600:600
+expect_text same.ranges "the y ranges on one scale" -600:600 -600:600 -600:600
 y_ranges with.gp >with.ranges
 [ "$(sort -u with.ranges | wc -l)" -eq 3 ] ||
   fail "the panels share a y range without --same-scale: $(cat with.ranges)"

@@ -70,9 +70,9 @@ for name in foreign stale; do
     fail "beside/$name.csv was not drawn as a table of cdmg2csv"
   cp err.txt "beside/$name.err"
 done
-expect_lines beside/foreign.err "the warning of foreign metadata" \
+expect_text beside/foreign.err "the warning of foreign metadata" \
   "cdmg2csv-plot: warning: beside/foreign.json: not the metadata of a cdmg2csv-v2 table; the table is drawn without it"
-expect_lines beside/stale.err "the warning of stale metadata" \
+expect_text beside/stale.err "the warning of stale metadata" \
   "cdmg2csv-plot: warning: beside/stale.json: gives 2004 rows, the table has 2005; the metadata is of another table, which is drawn without it"
 
 # Refusals: arguments | the message on standard error. None leaves a file.
@@ -101,7 +101,7 @@ for case in "${cases[@]}"; do
   status=0
   "$plot" "${words[@]}" >out.txt 2>err.txt || status=$?
   [ "$status" -eq 1 ] || fail "cdmg2csv-plot $arguments: status $status, not 1"
-  expect_lines err.txt "the refusal of $arguments" "$message"
+  expect_text err.txt "the refusal of $arguments" "$message"
   rm out.txt err.txt
   [ "$(ls -AR)" = "$before" ] || fail "cdmg2csv-plot $arguments left files behind"
 done
@@ -115,7 +115,7 @@ while IFS='|' read -r arguments message; do
   status=0
   "$plot" "${words[@]}" >out.txt 2>err.txt || status=$?
   [ "$status" -eq 2 ] || fail "cdmg2csv-plot $arguments: status $status, not 2"
-  expect_lines err.txt "the usage error of '$arguments'" \
+  expect_text err.txt "the usage error of '$arguments'" \
     "cdmg2csv-plot: $message" "$usage"
 done <<'CASES'
 |no table named
@@ -129,6 +129,6 @@ CASES
 "$plot" --help >out.txt || fail "cdmg2csv-plot --help failed"
 head -n 1 out.txt | grep -qxF "$usage" || fail "--help does not start with the usage"
 "$plot" --version >out.txt || fail "cdmg2csv-plot --version failed"
-expect_lines out.txt "the version" "cdmg2csv-plot $(sed -n \
+expect_text out.txt "the version" "cdmg2csv-plot $(sed -n \
   's/^project(cdmg2csv VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
 echo "$test_name: passed"

@@ -32,18 +32,6 @@ expect_status() { # NAME STATUS
     fail "$1: status $(cat "$1.status"), not $2; stderr: $(cat "$1.err")"
 }
 
-# expect_text FILE WHAT LINE...: FILE holds exactly the LINEs.
-expect_text() {
-  local file=$1 what=$2
-  shift 2
-  if [ $# -eq 0 ]; then
-    : >"$scratch/expected-text"
-  else
-    printf '%s\n' "$@" >"$scratch/expected-text"
-  fi
-  expect_same "$scratch/expected-text" "$file" "$what"
-}
-
 # expect_run NAME STATUS OUT ERR: the run printed exactly OUT on standard
 # output and ERR on standard error (each one line, or empty for nothing)
 # and ended with STATUS.
